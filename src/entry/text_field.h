@@ -1,0 +1,15 @@
+// The line editor for a field with a text picture.
+#pragma once
+
+#include <cstdint>
+
+#include "console/types.h"
+
+namespace quorin {
+
+// Edits the value in place at (row, col) and returns the ending key: 13, 27, 327, 328, 329,
+// 335, 336 or 337. start is -1, or a 1-based position to start the cursor at.
+KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                        std::int16_t attr, std::int16_t start);
+
+}  // namespace quorin
