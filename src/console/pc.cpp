@@ -94,6 +94,11 @@ void pc_reset() {
     empty_answers_in_a_row = 0;
 }
 
+// The PC is in its start state before any code runs.
+namespace {
+const bool pc_initialised = (pc_reset(), true);
+}
+
 void bios_set_cursor(std::int16_t row, std::int16_t col) {
     pc.cursor_row = row;
     pc.cursor_col = col;
