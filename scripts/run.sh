@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the configuration editor and starts it on QUORIN.CNF in the current directory.
+# Arguments are passed on (any argument selects the monochrome attribute set).
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+"$top/scripts/deps.sh"
+cmake -S "$top" -B "$top/build" >/dev/null
+cmake --build "$top/build" -j"$(nproc)" --target quorincfg >/dev/null
+exec "$top/build/quorincfg" "$@"
