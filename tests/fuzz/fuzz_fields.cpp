@@ -1,0 +1,74 @@
+// Any key stream into a text or numeric field with any value and picture, within the layout's
+// limits or far outside them: nothing may be read or written outside the value, the picture
+// or the layout area (the sanitizers watch), the value keeps its length, the picture is never
+// changed.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/pc.h"
+#include "entry/form.h"
+#include "support/fixture.h"
+
+using namespace quorin;
+
+namespace {
+
+const KeyCode EXTENDED_KEYS[] = {KEY_F1, KEY_F2, KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT,
+                                 KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS, KEY_DEL, 332, 334, 256 + 255};
+
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    std::uint8_t next() { return at < size ? data[at++] : 0; }
+    bool more() const { return at < size; }
+};
+
+// Bytes of text without NUL, so the string's length is the byte count.
+std::vector<char> take_text(Input& in, std::size_t length) {
+    std::vector<char> text(length + 1, 0);
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = char(in.next());
+        text[i] = c ? c : ' ';
+    }
+    return text;
+}
+
+KeyCode take_key(Input& in) {
+    std::uint8_t kind = in.next();
+    if (kind < 0xE0) return KeyCode(kind % 0x80 ? kind % 0x80 : ' ');
+    return EXTENDED_KEYS[in.next() % std::size(EXTENDED_KEYS)];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quorin::test::reset_everything();
+    Input in{data, size};
+    std::size_t value_length = in.next() % 60;
+    std::size_t picture_length = in.next() % 70;
+    bool numeric_hint = in.next() & 1;
+    std::vector<char> value = take_text(in, value_length);
+    std::vector<char> picture = take_text(in, picture_length);
+    if (numeric_hint && picture_length > 0) picture[in.next() % picture_length] = '#';
+    const std::string picture_before(picture.data());
+
+    std::vector<KeyCode> keys;
+    while (in.more() && keys.size() < 400) keys.push_back(take_key(in));
+    keys.push_back(KEY_ESC);
+    pc_type(keys);
+
+    // Each ending key but Esc starts the field again, as a form would.
+    try {
+        while (field_edit(10, 5, value.data(), picture.data(), 0x1F, 0x0E, nullptr) != KEY_ESC) {
+        }
+    } catch (const HeadlessStarved&) {
+    }
+
+    if (std::strlen(value.data()) != value_length) std::abort();
+    if (picture_before != picture.data()) std::abort();
+    return 0;
+}
