@@ -1,0 +1,26 @@
+// The editor's program flow: start the layer, draw the frame, show the banner, test and load
+// QUORIN.CNF, run the three pages until Esc, save and end. main() only starts the terminal
+// presenter and calls editor_run; tests call it headless with scripted keys.
+#pragma once
+
+#include <cstdint>
+
+namespace quorin {
+
+// Exit statuses of the editor (a terminal error ends with 1 through fatal_error).
+constexpr int EXIT_EDITED = 0;
+constexpr int EXIT_UNREADABLE = 2;  // QUORIN.CNF exists but could not be opened or read
+constexpr int EXIT_REFUSED = 3;     // QUORIN.CNF exists but may not be written
+constexpr int EXIT_NOT_SAVED = 4;   // writing QUORIN.CNF back failed
+
+// Runs the editor on the configuration file `path` (QUORIN.CNF of the current directory when
+// null), editing config_record (app/config_file.h), and returns the exit status. `argc`
+// counts the program name: more than 1 selects the monochrome attribute set; no argument's
+// text is read. The terminal is given back (pc_leave) on every way out, before anything is
+// written to standard error, so messages stay visible in the shell.
+int editor_run(int argc, const char* path = nullptr);
+
+// Gives the flow's state its initial values.
+void flow_reset();
+
+}  // namespace quorin

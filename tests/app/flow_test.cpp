@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/config_file.h"
+#include "app/frame.h"
+#include "console/keyboard.h"
+#include "console/pc.h"
+#include "flow_script.h"
+#include "support/fixture.h"
+
+namespace quorin {
+namespace {
+
+using test::Bytes;
+using test::closing_waiting;
+using test::page_on_screen;
+using test::screen_cell;
+using test::screen_text;
+
+std::vector<KeyCode> keys_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<KeyCode> repeat(KeyCode key, int times) { return std::vector<KeyCode>(std::size_t(times), key); }
+
+void put(Bytes& bytes, std::size_t offset, const std::string& text) {
+    std::copy(text.begin(), text.end(), bytes.begin() + std::ptrdiff_t(offset));
+}
+
+constexpr std::size_t BOARD = 0, XTRACT_DIR = 31, XTRACT_LIST = 52, DOWNLOAD_1 = 73,
+                      GEN_DIR = 955, CNAMES = 976;
+std::size_t download(int n) { return DOWNLOAD_1 + 21 * std::size_t(n - 1); }
+
+// Expects every cell of a field to be shown as blank in the field attribute.
+void expect_blank_field(int row, int col, int width, std::uint8_t attr) {
+    EXPECT_EQ(screen_text(row, col, width), std::string(std::size_t(width), ' ')) << row << "," << col;
+    for (int c = col; c < col + width; ++c) ASSERT_EQ(screen_cell(row, c).attr, attr) << row << "," << c;
+}
+
+using EditorFlow = test::EditorFlowTest;
+
+TEST_F(EditorFlow, NewFileIsCreatedBlankShownBlankAndSavedBeforeTheLastKey) {
+    double banner_ended_at = -1;
+    at_field({KEY_ESC}, [&] {
+        banner_ended_at = seconds_since_start();
+        EXPECT_EQ(file_bytes(), test::blank_record_bytes()) << "created at load";
+        expect_blank_field(4, 22, 30, 14);
+        for (int row = 5; row <= 8; ++row) expect_blank_field(row, 22, 20, 14);
+        for (int row = 14; row <= 20; ++row) {
+            expect_blank_field(row, 15, 20, 14);
+            expect_blank_field(row, 49, 20, 14);
+        }
+        EXPECT_EQ(screen_cell(4, 21).ch, '[');
+        EXPECT_EQ(screen_cell(4, 52).ch, ']');
+        EXPECT_EQ(screen_text(23, 3, 26), "Enter The Name Of Your BBS");
+        EXPECT_EQ(pc.cursor_row, 4);
+        EXPECT_EQ(pc.cursor_col, 22);
+    });
+    at_closing({'x'}, [&] {
+        EXPECT_EQ(screen_text(23, 1, 60), std::string(18, ' ') + "Press Any Key To Exit To Operating System ");
+        EXPECT_EQ(screen_text(23, 61, 18), std::string(18, ' ')) << "the key hints are gone";
+        EXPECT_EQ(screen_cell(23, 19).attr, 10);
+        EXPECT_EQ(file_bytes(), test::blank_record_bytes()) << "saved before the key";
+        EXPECT_EQ(page_on_screen(), 1);
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_GE(banner_ended_at, 19.0);
+    EXPECT_LT(banner_ended_at, 20.5);
+    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(screen_text(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(pc.cursor_row, 0);
+    EXPECT_EQ(pc.cursor_col, 0);
+}
+
+TEST_F(EditorFlow, TypedTextKeepsItsCaseOnlyInTheBoardNameAndChangesOnlyThoseBytes) {
+    write_file(test::blank_record_bytes());
+    std::vector<KeyCode> keys = keys_of("My bbs");
+    keys.push_back(KEY_ENTER);
+    for (KeyCode k : keys_of("c:\\xtract")) keys.push_back(k);
+    keys.push_back(KEY_DOWN);
+    keys.push_back(KEY_END);  // the last field of page 1: download directory 14
+    for (KeyCode k : keys_of("d:\\files14")) keys.push_back(k);
+    keys.push_back(KEY_ESC);
+    at_field(keys);
+    at_closing({KEY_F1});  // an extended key answers the closing line too
+    EXPECT_EQ(run(), 0);
+
+    Bytes expected = test::blank_record_bytes();
+    put(expected, BOARD, "My bbs");
+    put(expected, XTRACT_DIR, "C:\\XTRACT");
+    put(expected, download(14), "D:\\FILES14");
+    EXPECT_EQ(file_bytes(), expected);
+}
+
+TEST_F(EditorFlow, PagesFollowEachOtherAndShowTheGeneralSettingsInBrown) {
+    Bytes file = test::blank_record_bytes();
+    put(file, BOARD, "Night Owl");
+    put(file, XTRACT_DIR, "C:\\XT");
+    put(file, XTRACT_LIST, "C:\\GEN\\DIR10");
+    put(file, GEN_DIR, "C:\\PCB\\GEN");
+    put(file, CNAMES, "C:\\MAIN\\CNAMES");
+    put(file, download(15), "E:\\D15");
+    put(file, download(42), "F:\\D42");
+    write_file(file);
+
+    auto expect_general_settings_in = [](std::uint8_t attr) {
+        const char* values[5] = {"Night Owl", "C:\\XT", "C:\\GEN\\DIR10", "C:\\PCB\\GEN", "C:\\MAIN\\CNAMES"};
+        for (int i = 0; i < 5; ++i) {
+            std::string v = values[i];
+            EXPECT_EQ(screen_text(4 + i, 22, int(v.size())), v);
+            EXPECT_EQ(screen_cell(4 + i, 22).attr, attr) << i;
+        }
+    };
+    // Enter through the 19 fields of page 1 reaches page 2; PgDn from there to page 3 and on
+    // to page 1 again.
+    at_field(repeat(KEY_ENTER, 19));
+    at_field({KEY_PGDN}, [&] {
+        EXPECT_EQ(page_on_screen(), 2);
+        EXPECT_EQ(screen_text(23, 3, 31), "Enter A Download Directory Path");
+        EXPECT_EQ(pc.cursor_row, 14);
+        EXPECT_EQ(pc.cursor_col, 15);
+        EXPECT_EQ(screen_text(14, 15, 6), "E:\\D15");
+        expect_general_settings_in(6);
+        EXPECT_EQ(screen_text(14, 45, 3), " 22");
+        EXPECT_EQ(screen_text(20, 45, 3), " 28");
+    });
+    at_field({KEY_PGDN}, [&] {
+        EXPECT_EQ(page_on_screen(), 3);
+        EXPECT_EQ(screen_text(20, 49, 6), "F:\\D42");
+        expect_general_settings_in(6);
+    });
+    at_field({KEY_ESC}, [&] {
+        EXPECT_EQ(page_on_screen(), 1);
+        EXPECT_EQ(pc.cursor_row, 4);
+        EXPECT_EQ(pc.cursor_col, 22);
+        expect_general_settings_in(14);
+    });
+    at_closing({' '});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pages_seen, (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(file_bytes(), file);
+}
+
+TEST_F(EditorFlow, EscOnPageTwoSavesPageOneAndSkipsPageThree) {
+    write_file(test::blank_record_bytes());
+    at_field({'Q', KEY_PGDN});
+    at_field({'z', KEY_ESC}, [&] {
+        EXPECT_EQ(page_on_screen(), 2);
+        EXPECT_EQ(screen_cell(4, 22).ch, 'Q') << "page 1's edit shows on page 2";
+        EXPECT_EQ(screen_cell(4, 22).attr, 6);
+    });
+    at_closing({KEY_ENTER});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pages_seen, (std::vector<int>{1, 2}));
+    Bytes expected = test::blank_record_bytes();
+    put(expected, BOARD, "Q");
+    put(expected, download(15), "Z");
+    EXPECT_EQ(file_bytes(), expected);
+}
+
+TEST_F(EditorFlow, KeysDuringTheBannerEndItAndNeverReachAField) {
+    write_file(test::blank_record_bytes());
+    at_banner({'a', KEY_LEFT, 'b', KEY_ENTER});
+    at_field({KEY_ESC}, [&] {
+        EXPECT_LT(seconds_since_start(), 1.0);
+        EXPECT_EQ(screen_text(4, 22, 30), std::string(30, ' '));
+        EXPECT_EQ(pc.cursor_col, 22);
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pages_seen, (std::vector<int>{1}));
+    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
+}
+
+TEST_F(EditorFlow, InsertModeSwitchedOnInOneFieldStaysOnInTheNext) {
+    Bytes file = test::blank_record_bytes();
+    put(file, BOARD, "World");
+    put(file, XTRACT_DIR, "XTRACT");
+    write_file(file);
+    std::vector<KeyCode> keys = {KEY_INS};
+    for (KeyCode k : keys_of("Hi ")) keys.push_back(k);
+    keys.push_back(KEY_ENTER);
+    for (KeyCode k : keys_of("c:\\")) keys.push_back(k);
+    keys.push_back(KEY_ESC);
+    at_field(keys);
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+    Bytes expected = test::blank_record_bytes();
+    put(expected, BOARD, "Hi World");
+    put(expected, XTRACT_DIR, "C:\\XTRACT");
+    EXPECT_EQ(file_bytes(), expected);
+}
+
+TEST_F(EditorFlow, ClockRunsWhileAFieldWaitsAndTheCursorStaysInTheField) {
+    write_file(test::blank_record_bytes());
+    at_field({'a', 'b'});
+    at_field_after(25.0, {KEY_ESC}, [&] {
+        char now[12];
+        time_text(now);
+        EXPECT_EQ(screen_text(1, 69, 8), std::string(now, 8));
+        EXPECT_NE(screen_text(1, 69, 8), "12:00:00");
+        EXPECT_EQ(screen_cell(1, 69).attr, 6);
+        EXPECT_EQ(pc.cursor_row, 4);
+        EXPECT_EQ(pc.cursor_col, 24) << "after the two characters typed";
+        EXPECT_EQ(screen_text(1, 3, 8), "01/01/26");
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+}
+
+TEST_F(EditorFlow, AnArgumentSelectsTheMonochromeSet) {
+    write_file(test::blank_record_bytes());
+    at_field({KEY_ESC}, [&] {
+        EXPECT_EQ(screen_cell(0, 0).attr, 15);    // boxes
+        EXPECT_EQ(screen_cell(24, 79).attr, 15);
+        EXPECT_EQ(screen_cell(1, 16).attr, 15);   // title
+        EXPECT_EQ(screen_cell(23, 45).attr, 15);  // status key name
+        EXPECT_EQ(screen_cell(23, 49).attr, 15);  // status hint
+        EXPECT_EQ(screen_cell(1, 3).attr, 7);     // date
+        EXPECT_EQ(screen_cell(1, 69).attr, 7);    // clock
+        EXPECT_EQ(screen_cell(4, 4).attr, 7);     // label in the default text
+        EXPECT_EQ(screen_cell(4, 21).attr, 15);   // bracket frame
+        EXPECT_EQ(screen_cell(5, 54).attr, 15);   // example text
+        EXPECT_EQ(screen_cell(4, 22).attr, 15);   // field
+        EXPECT_EQ(screen_cell(23, 3).attr, 7);    // prompt
+    });
+    at_closing({'x'}, [&] { EXPECT_EQ(screen_cell(23, 19).attr, 7); });
+    EXPECT_EQ(run(2), 0);
+}
+
+TEST_F(EditorFlow, ColourSetWithoutArguments) {
+    write_file(test::blank_record_bytes());
+    at_field({KEY_ESC}, [&] {
+        EXPECT_EQ(screen_cell(0, 0).attr, 14);
+        EXPECT_EQ(screen_cell(1, 16).attr, 15);
+        EXPECT_EQ(screen_cell(23, 45).attr, 12);
+        EXPECT_EQ(screen_cell(23, 49).attr, 10);
+        EXPECT_EQ(screen_cell(1, 3).attr, 6);
+        EXPECT_EQ(screen_cell(1, 69).attr, 6);
+        EXPECT_EQ(screen_cell(4, 4).attr, 10);
+        EXPECT_EQ(screen_cell(4, 21).attr, 11);
+        EXPECT_EQ(screen_cell(5, 54).attr, 12);
+        EXPECT_EQ(screen_cell(11, 31).attr, 10);  // "Download Directories"
+        EXPECT_EQ(screen_cell(4, 22).attr, 14);
+        EXPECT_EQ(screen_cell(3, 0).attr, 14) << "page border in scheme 0";
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(1), 0);
+}
+
+TEST_F(EditorFlow, ReadOnlyFileIsRefusedAndLeftUntouched) {
+    for (unsigned mode : {0444u, 0400u, 0555u}) {
+        SCOPED_TRACE(mode);
+        Bytes file = test::blank_record_bytes();
+        put(file, BOARD, "Locked");
+        write_file(file, mode);
+        struct stat before {};
+        stat(path.c_str(), &before);
+
+        testing::internal::CaptureStderr();
+        int status = run();
+        std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(err,
+                  "QUORIN.CNF Is Currently Being Updated, Try Again!: Permission denied\n"
+                  "\nAbnormal program termination\n");
+        EXPECT_EQ(file_bytes(), file);
+        struct stat after {};
+        stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_mtime, before.st_mtime);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        for (int row = 0; row < 25; ++row)
+            for (int col = 0; col < 80; ++col)
+                ASSERT_EQ(screen_cell(row, col), (Cell{' ', 0x07})) << row << "," << col;
+        chmod(path.c_str(), 0644);
+    }
+}
+
+TEST_F(EditorFlow, UnreadableFileEndsWithStatusTwoAndWritesNothing) {
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    testing::internal::CaptureStderr();
+    int status = run();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("QUORIN.CNF"), std::string::npos) << err;
+    EXPECT_NE(err.find("Is a directory"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    EXPECT_TRUE(pages_seen.empty()) << "no page is shown";
+}
+
+TEST_F(EditorFlow, FailedSaveIsReportedWithStatusFour) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    std::filesystem::create_symlink("/dev/full", path);
+    at_field({KEY_ESC});
+    testing::internal::CaptureStderr();
+    int status = run();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 4);
+    EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+    EXPECT_EQ(closing_waiting(), false) << "no closing line is left claiming the work is done";
+}
+
+TEST_F(EditorFlow, DamagedFieldsAreShownCutAndNeverWrittenPastTheirWidth) {
+    // No NUL anywhere in the board name, nor from the CNAMES path to the end of the record.
+    Bytes file = test::blank_record_bytes();
+    std::fill(file.begin(), file.begin() + 31, 'A');
+    std::fill(file.begin() + std::ptrdiff_t(CNAMES), file.end(), 'z');
+    file.resize(1100, '#');  // bytes after the record survive the save
+    write_file(file);
+    std::vector<KeyCode> keys = {'b'};
+    for (int i = 0; i < 4; ++i) keys.push_back(KEY_ENTER);
+    keys.push_back('q');
+    keys.push_back(KEY_PGDN);
+    at_field(keys, [&] {
+        EXPECT_EQ(screen_text(4, 22, 30), std::string(30, 'A'));
+        EXPECT_EQ(screen_cell(4, 52).ch, ']');
+        EXPECT_EQ(screen_text(8, 22, 20), std::string(20, 'z'));
+        EXPECT_EQ(screen_cell(8, 42).ch, ']');
+    });
+    at_field({KEY_ESC}, [&] {
+        EXPECT_EQ(screen_text(4, 22, 30), "b" + std::string(29, 'A'));
+        EXPECT_EQ(screen_cell(4, 52).ch, ']');
+        EXPECT_EQ(screen_text(8, 22, 20), "Q" + std::string(19, 'z'));
+        EXPECT_EQ(screen_cell(8, 42).ch, ']');
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+    Bytes expected = file;
+    expected[BOARD] = 'b';
+    expected[CNAMES] = 'Q';
+    EXPECT_EQ(file_bytes(), expected);
+}
+
+}  // namespace
+}  // namespace quorin
