@@ -60,6 +60,7 @@ KeyCode key_set_move_hotkey(KeyCode key);
 // Returns the previous position as row * 256 + column.
 std::int16_t prompt_set_position(std::int16_t row, std::int16_t col);
 
+// Empties the push-back queue and gives every setting, hook and flag its initial value.
 void keyboard_reset();
 
 }  // namespace quorin

@@ -19,6 +19,7 @@ std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t
                              std::int16_t border, std::int16_t max_rows, std::int16_t max_cols,
                              KeyCode end_key);
 
+// Gives move_quit_key its initial value.
 void move_reset();
 
 }  // namespace quorin
