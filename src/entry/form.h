@@ -32,26 +32,45 @@ struct FieldList {
     FieldEntry fields[FORM_MAX_FIELDS];  // field number n is fields[n - 1]
 };
 
+// The form of the default-form family (field_add ... fields_clear): room for 63 fields.
 extern FieldList default_form;
 
-// A new empty form with room for n fields (at most 63), never freed.
+// A new empty form with room for n fields (clamped to 0-63), or nullptr when no memory is left.
+// The form lives until the program ends; the caller never frees it.
 FieldList* form_new(std::int16_t n);
+// Appends a field and shows its current value at once (literals of a text picture are copied
+// into the value). w -1 is the current window; attributes -1 take the window's (window mode) or
+// the screen's defaults. Value, picture and prompt stay the caller's and must outlive the form.
+// Returns 0, or -1 with nothing stored or shown when the form is full (its room, at most 63)
+// or w names no window-table slot.
 std::int16_t form_add_field(FieldList& form, std::int16_t w, std::int16_t row, std::int16_t col,
                             char* value, const char* picture, CheckRoutine check,
                             const char* prompt, std::int16_t context, std::int16_t edit_attr,
                             std::int16_t field_attr);
+// Edits the fields one after another (Enter, Up, Down, Home, End move; PgDn and Esc end) and
+// returns the key that ended the form: 13, 27 or 337. The form is empty afterwards; an empty
+// form returns 13 at once without reading a key.
 KeyCode form_run(FieldList& form);
+// Edits one field with the text or numeric editor, chosen by its picture (nullptr = "x" over
+// the value), again while the check routine refuses the value, unless Esc or PgDn ended the
+// edit. Returns the ending key. Ends the program through fatal_error when no memory is left
+// for a default picture.
 KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* picture,
                    std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check);
 
+// The default-form family: form_add_field on default_form with the current window, and
+// field_add with no check, prompt or context and the default attributes.
 std::int16_t field_add(std::int16_t row, std::int16_t col, char* value, const char* picture);
+// field_add at the cursor of the current window (window mode) or of the screen.
 std::int16_t field_add_at_cursor(char* value, const char* picture);
 std::int16_t field_add_full(std::int16_t row, std::int16_t col, char* value, const char* picture,
                             CheckRoutine check, const char* prompt, std::int16_t context,
                             std::int16_t edit_attr, std::int16_t field_attr);
 KeyCode fields_run();
+// Empties default_form.
 void fields_clear();
 
+// Empties default_form (room 63).
 void forms_reset();
 
 }  // namespace quorin

@@ -1,0 +1,129 @@
+// Numeric values and pictures outside the layout's limits: keys that would reach outside the
+// value, the picture or the layout area are refused with a beep. The buffers here are exactly
+// as long as their text, so the sanitizers see any access past them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "entry/form.h"
+#include "entry/number_field.h"
+#include "entry/picture.h"
+#include "entry_fixture.h"
+
+namespace quorin::test {
+namespace {
+
+constexpr std::int16_t ROW = 9, COL = 2;
+
+std::unique_ptr<char[]> exact_copy(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
+struct HostileCase {
+    const char* what;
+    std::string value;
+    std::string picture;
+    std::vector<KeyCode> keys;  // ended by Esc
+    const char* result;         // nullptr: only the length is checked
+    long beeps;                 // -1: not counted
+};
+
+using HostileTest = EntryTest;
+
+TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
+    const std::vector<KeyCode> salvo = {'1', '0', '-', '+', 8, '.', '7', 8, 8, KEY_DEL, '9', 13,
+                                        '5', 8, '-', '.', 13, 27};
+    const HostileCase cases[] = {
+        {"no integer character in the value", ".50", "###.##", {'5', '0', '-', '+', 8, 27}, ".50", 5},
+        {"no integer character, sign allowed", ".50", "-##.##", {'-', '5', 8, 27}, ".50", 3},
+        {"decimals still editable", ".50", "###.##", {'.', '7', 27}, ".70", 0},
+        {"empty value", "", "###.##", {'5', '-', 8, '.', KEY_DEL, 27}, "", 5},
+        {"empty decimal part", "12.", "##.##", {'.', KEY_DEL, 27}, "12.", 2},
+        {"blank value shorter than the decimals", "  ", "#.###", salvo, nullptr, -1},
+        {"integer part without digit place", "  .00", "$.##", salvo, nullptr, -1},
+        {"picture that is only decimals", "  ", ".#", {'5', '0', 8, 27}, ".0", 3},
+        {"picture longer than the layout", std::string(60, ' '), std::string(60, '#'), salvo, nullptr, -1},
+        {"point beyond the layout", std::string(48, ' ') + ".0000000000", std::string(48, '#') + ".##########",
+         salvo, nullptr, -1},
+        {"hash only beyond the layout", "  12", std::string(55, 'x') + "#", salvo, nullptr, -1},
+        {"value longer than the layout", std::string(70, '9'), "###", salvo, nullptr, -1},
+        {"lone sign", "-", "-#", salvo, nullptr, -1},
+        {"lone point", ".", "#.#", salvo, nullptr, -1},
+        {"bytes above 127", "\xB0\xB1.\xB2", "\xC9#.#\xBB", salvo, nullptr, -1},
+        {"empty picture part before the point", "5.5", ".##", salvo, nullptr, -1},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        straight_to_screen = 1;
+        auto value = exact_copy(c.value);
+        auto picture = exact_copy(c.picture);
+        // The form path: shown when added, then edited until Esc.
+        FieldList* form = form_new(1);
+        ASSERT_EQ(form_add_field(*form, -1, ROW, COL, value.get(), picture.get(), nullptr, nullptr,
+                                 0, 0x1E, 0x70),
+                  0);
+        pc.port_log.clear();
+        pc_type(c.keys);
+        EXPECT_EQ(form_run(*form), KEY_ESC);
+        EXPECT_TRUE(pc.input.empty());
+        EXPECT_EQ(std::strlen(value.get()), c.value.size());
+        EXPECT_EQ(std::string(picture.get()), c.picture);
+        if (c.result) EXPECT_STREQ(value.get(), c.result);
+        if (c.beeps >= 0) EXPECT_EQ(beeps(), c.beeps);
+        // The layout never reaches past its area on the screen.
+        if (c.value.size() < 40)
+            EXPECT_EQ(screen_text(ROW, COL + NUMBER_AREA - 1, 20), std::string(20, ' '));
+    }
+}
+
+TEST_F(HostileTest, OverlongPictureIsLaidOutOverTheFirstFortyNineCharacters) {
+    char out[NUMBER_AREA];
+    const std::string picture = std::string(45, '#') + ".##########";
+    EXPECT_EQ(number_format(out, "12.5", picture.c_str()), 0);
+    EXPECT_EQ(std::strlen(out), std::size_t(NUMBER_AREA - 1));
+    EXPECT_EQ(std::string(out), std::string(43, ' ') + "12.500");
+}
+
+TEST_F(HostileTest, DecimalEditorOnAnEmptyPartOnlyEnds) {
+    char empty[] = "";
+    pc_type({'5', 8, '0', 13});
+    EXPECT_EQ(field_edit_decimals(ROW, COL, empty, 0x1E), 13);
+    EXPECT_STREQ(empty, "");
+    EXPECT_EQ(beeps(), 0);
+}
+
+TEST_F(HostileTest, TextFieldsWithStrangePicturesStayWithinTheirValue) {
+    const std::vector<KeyCode> salvo = {'a', KEY_INS, 'b', KEY_RIGHT, KEY_RIGHT, 'c', KEY_DEL, 8, 8,
+                                        KEY_LEFT, 'd', KEY_INS, 'e', 8, KEY_DEL, 13, 27};
+    const HostileCase cases[] = {
+        {"picture longer than the value", "ab", "XXXXXXXXXX", salvo, nullptr, -1},
+        {"value longer than the picture", "abcdefgh", "X-X", salvo, nullptr, -1},
+        {"empty value", "", "XXX", salvo, "", -1},
+        {"empty picture", "abc", "", salvo, "abc", -1},
+        {"bytes above 127 as literals", "abcd", "\xB0X\xB1X", salvo, nullptr, -1},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        straight_to_screen = 1;
+        auto value = exact_copy(c.value);
+        auto picture = exact_copy(c.picture);
+        pc_type(c.keys);
+        while (field_edit(ROW, COL, value.get(), picture.get(), 0x1E, 0x70, nullptr) != KEY_ESC) {
+        }
+        EXPECT_TRUE(pc.input.empty());
+        EXPECT_EQ(std::strlen(value.get()), c.value.size());
+        EXPECT_EQ(std::string(picture.get()), c.picture);
+        if (c.result) EXPECT_STREQ(value.get(), c.result);
+    }
+}
+
+}  // namespace
+}  // namespace quorin::test
