@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/pc.h"
+#include "console/screen.h"
+#include "output/cursor.h"
+#include "support/fixture.h"
+#include "window/table.h"
+
+namespace quorin::test {
+namespace {
+
+constexpr KeyCode KEY_F5 = 256 + 0x3F;  // an extended key the layer gives no meaning
+
+// Hooks are plain routines, so what they see is kept here and cleared for every test.
+int idle_calls = 0;
+int hook_calls = 0;
+std::vector<KeyCode> keys_seen_by_hook;
+std::int16_t busy_seen_by_hook = -1;
+
+void count_idle() { ++idle_calls; }
+void count_hook() {
+    ++hook_calls;
+    busy_seen_by_hook = hotkey_busy;
+}
+// A hook that writes elsewhere and moves the cursor, as a help screen would.
+void hook_moving_the_cursor() {
+    ++hook_calls;
+    cursor_set(20, 60);
+}
+// A hook that itself reads a key, as a pop-up menu would.
+void hook_reading_a_key() {
+    ++hook_calls;
+    busy_seen_by_hook = hotkey_busy;
+    keys_seen_by_hook.push_back(key_get());
+}
+
+class KeyboardTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        idle_calls = hook_calls = 0;
+        keys_seen_by_hook.clear();
+        busy_seen_by_hook = -1;
+    }
+};
+
+TEST_F(KeyboardTest, QueueHoldsNinetyNineKeysAndHandsThemOutOldestFirstWithoutTheKeyboard) {
+    pc_type({'k'});
+    for (int i = 0; i < KEY_QUEUE_SIZE; ++i) ASSERT_EQ(key_push(KeyCode(300 + i)), 0) << "key " << i;
+    EXPECT_EQ(key_push(KEY_ESC), -1);
+    EXPECT_EQ(key_queue.count, KEY_QUEUE_SIZE);
+    EXPECT_EQ(key_queue.keys[KEY_QUEUE_SIZE - 1], 300 + KEY_QUEUE_SIZE - 1);  // not overwritten
+
+    key_set_idle_hook(count_idle);
+    for (int i = 0; i < KEY_QUEUE_SIZE; ++i) ASSERT_EQ(key_get(), 300 + i) << "key " << i;
+    EXPECT_EQ(key_queue.count, 0);
+    EXPECT_EQ(pc.input.size(), 1u);  // the typed key is still waiting at the keyboard
+    EXPECT_EQ(idle_calls, 0);
+
+    EXPECT_EQ(key_get(), 'k');  // only now is the keyboard read
+}
+
+TEST_F(KeyboardTest, PushedKeyComesBeforeKeysWaitingAtTheKeyboard) {
+    pc_type({'a', KEY_F5});
+    key_push('b');
+    EXPECT_EQ(key_get(), 'b');
+    EXPECT_EQ(key_get(), 'a');
+    EXPECT_EQ(key_get(), KEY_F5);
+}
+
+TEST_F(KeyboardTest, KeyboardBytesBecomeKeyCodes) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        KeyCode key;
+    };
+    const Case cases[] = {
+        {{'A'}, 'A'},
+        {{13}, KEY_ENTER},
+        {{0x82}, 0x82},  // code page 437 letters above 127 stay positive
+        {{0xFF}, 255},
+        {{0, 0x3B}, KEY_F1},
+        {{0, 0x48}, KEY_UP},
+        {{0, 0x53}, KEY_DEL},
+        {{0, 0x00}, 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        pc.input.assign(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(key_get(), c.key);
+        EXPECT_TRUE(pc.input.empty());
+    }
+}
+
+TEST_F(KeyboardTest, HotKeyCallsItsHookOnlyWithContextAndHook) {
+    struct Case {
+        const char* name;
+        std::int16_t context;
+        Routine hook;
+        bool consumed;
+    };
+    const Case cases[] = {
+        {"context 0 switches it off", 0, count_hook, false},
+        {"no hook", 7, nullptr, false},
+        {"context and hook", 7, count_hook, true},
+        {"any non-zero context", -1, count_hook, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hook_calls = 0;
+        key_set_hotkey_context(c.context);
+        key_set_hotkey_hook(c.hook);
+        pc_type({KEY_F1, 'n'});
+        if (c.consumed) {
+            EXPECT_EQ(key_get(), 'n');  // the hook ran and key_get went on waiting
+            EXPECT_EQ(hook_calls, 1);
+            EXPECT_EQ(busy_seen_by_hook, 1);
+            EXPECT_EQ(hotkey_busy, 0);
+        } else {
+            EXPECT_EQ(key_get(), KEY_F1);
+            EXPECT_EQ(key_get(), 'n');
+            EXPECT_EQ(hook_calls, 0);
+        }
+    }
+}
+
+TEST_F(KeyboardTest, HotKeyCanBeAnyKeyAndOthersPassThrough) {
+    EXPECT_EQ(key_set_hotkey('h'), KEY_F1);
+    key_set_hotkey_context(1);
+    key_set_hotkey_hook(count_hook);
+    pc_type({KEY_F1, 'h', 'x'});
+    EXPECT_EQ(key_get(), KEY_F1);
+    EXPECT_EQ(key_get(), 'x');
+    EXPECT_EQ(hook_calls, 1);
+}
+
+TEST_F(KeyboardTest, PushedHotKeyIsHandedOutWithoutCallingTheHook) {
+    key_set_hotkey_context(1);
+    key_set_hotkey_hook(count_hook);
+    key_push(KEY_F1);
+    EXPECT_EQ(key_get(), KEY_F1);
+    EXPECT_EQ(hook_calls, 0);
+}
+
+TEST_F(KeyboardTest, CursorIsBackWhereItWasAfterTheHook) {
+    key_set_hotkey_context(1);
+    key_set_hotkey_hook(hook_moving_the_cursor);
+    cursor_set(4, 9);
+    pc_type({KEY_F1, 'n'});
+    EXPECT_EQ(key_get(), 'n');
+    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(screen_cur_row, 4);
+    EXPECT_EQ(screen_cur_col, 9);
+}
+
+TEST_F(KeyboardTest, HotKeyPressedInsideItsHookReachesTheHook) {
+    key_set_hotkey_context(1);
+    key_set_hotkey_hook(hook_reading_a_key);
+    pc_type({KEY_F1, KEY_F1, 'n'});
+    EXPECT_EQ(key_get(), 'n');
+    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(busy_seen_by_hook, 1);
+    EXPECT_EQ(keys_seen_by_hook, std::vector<KeyCode>{KEY_F1});
+    EXPECT_EQ(hotkey_busy, 0);
+
+    // Once the hook has returned, the hot key works again.
+    pc_type({KEY_F1, 'm', 'o'});
+    EXPECT_EQ(key_get(), 'o');
+    EXPECT_EQ(hook_calls, 2);
+    EXPECT_EQ(keys_seen_by_hook, (std::vector<KeyCode>{KEY_F1, 'm'}));
+}
+
+TEST_F(KeyboardTest, IdleHookRunsOnEveryEmptyAnswerUntilAKeyArrives) {
+    key_set_idle_hook(count_idle);
+    int waits = 0;
+    // The keyboard is asked again after every call of the hook; the key arrives on the 6th ask.
+    headless_on_wait = [&] {
+        if (++waits == 6) pc_type({'z'});
+    };
+    EXPECT_EQ(key_get(), 'z');
+    EXPECT_EQ(waits, 6);
+    EXPECT_EQ(idle_calls, 5);
+}
+
+TEST_F(KeyboardTest, IdleHookIsNotCalledWhenAKeyIsAlreadyWaiting) {
+    key_set_idle_hook(count_idle);
+    int waits = 0;
+    headless_on_wait = [&] { ++waits; };
+    pc_type({KEY_UP});
+    EXPECT_EQ(key_get(), KEY_UP);
+    EXPECT_EQ(idle_calls, 0);
+    EXPECT_EQ(waits, 0);
+}
+
+TEST_F(KeyboardTest, IdleHookAlsoRunsWhileWaitingAfterAHotKey) {
+    key_set_idle_hook(count_idle);
+    key_set_hotkey_context(1);
+    key_set_hotkey_hook(count_hook);
+    int waits = 0;
+    pc_type({KEY_F1});
+    headless_on_wait = [&] {
+        if (++waits == 3) pc_type({'z'});
+    };
+    EXPECT_EQ(key_get(), 'z');
+    EXPECT_EQ(hook_calls, 1);
+    EXPECT_EQ(idle_calls, 2);
+}
+
+TEST_F(KeyboardTest, FlushDiscardsWaitingKeysButNotThePushedOnes) {
+    pc_type({'a', KEY_F1, 'b'});
+    key_push('q');
+    keyboard_flush();
+    EXPECT_TRUE(pc.input.empty());
+    EXPECT_EQ(key_queue.count, 1);
+    EXPECT_EQ(key_get(), 'q');
+}
+
+TEST_F(KeyboardTest, FlushWithNothingWaitingReturnsAtOnce) {
+    key_set_idle_hook(count_idle);
+    int waits = 0;
+    headless_on_wait = [&] { ++waits; };
+    keyboard_flush();
+    EXPECT_EQ(waits, 1);  // one "no" and it is done
+    EXPECT_EQ(idle_calls, 0);
+}
+
+TEST_F(KeyboardTest, SettersReturnThePreviousValue) {
+    EXPECT_EQ(key_set_hotkey_context(5), 0);
+    EXPECT_EQ(key_set_hotkey_context(0), 5);
+    EXPECT_EQ(key_set_hotkey_hook(count_hook), nullptr);
+    EXPECT_EQ(key_set_hotkey_hook(nullptr), count_hook);
+    EXPECT_EQ(key_set_idle_hook(count_idle), nullptr);
+    EXPECT_EQ(key_set_idle_hook(nullptr), count_idle);
+    EXPECT_EQ(key_set_move_hotkey(0), KEY_F2);
+    EXPECT_EQ(key_set_move_hotkey(KEY_F2), 0);
+    EXPECT_EQ(key_set_hotkey(KEY_F5), KEY_F1);
+    EXPECT_EQ(key_set_hotkey(KEY_F1), KEY_F5);
+}
+
+TEST_F(KeyboardTest, PromptPositionComesBackAsRowTimes256PlusColumn) {
+    EXPECT_EQ(prompt_set_position(23, 3), 0);
+    EXPECT_EQ(prompt_row, 23);
+    EXPECT_EQ(prompt_col, 3);
+    EXPECT_EQ(prompt_set_position(0, 0), 5891);
+    EXPECT_EQ(prompt_row, 0);
+    EXPECT_EQ(prompt_col, 0);
+}
+
+// The move key, up to the point where it would start a move; the move itself is tested with
+// the window manager.
+class MoveKeyTest : public KeyboardTest {
+protected:
+    void SetUp() override {
+        KeyboardTest::SetUp();
+        screen_open(1);
+    }
+};
+
+TEST_F(MoveKeyTest, MoveKeyIsAnOrdinaryKeyWhenSwitchedOffOrWithoutWindows) {
+    pc_type({KEY_F2});
+    EXPECT_EQ(key_get(), KEY_F2);  // no window open
+
+    std::int16_t w = win_create(5, 5, 10, 30, nullptr, WIN_SHOWN | WIN_BORDER, 0, 0, -1, ' ');
+    ASSERT_GT(w, 0);
+    key_set_move_hotkey(0);
+    pc_type({KEY_F2});
+    EXPECT_EQ(key_get(), KEY_F2);  // move key switched off
+
+    key_set_move_hotkey(KEY_F2);
+    move_busy = 1;  // a move already runs: its loop gets the key
+    pc_type({KEY_F2});
+    EXPECT_EQ(key_get(), KEY_F2);
+    EXPECT_EQ(WindowTable[w].top, 5);
+    EXPECT_EQ(open_count, 1);
+}
+
+TEST_F(MoveKeyTest, MoveKeyOnAWindowThatCannotMoveIsConsumed) {
+    struct Case {
+        const char* name;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        {"fixed", WIN_SHOWN | WIN_BORDER | WIN_FIXED},
+        {"not shown", WIN_BORDER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int16_t w = win_create(5, 5, 10, 30, nullptr, c.flags, 0, 0, -1, ' ');
+        ASSERT_GT(w, 0);
+        std::string status_row = screen_text(24);
+        pc_type({KEY_F2, KEY_RIGHT, 'n'});
+        EXPECT_EQ(key_get(), KEY_RIGHT);  // F2 consumed, nothing tracked the arrow key
+        EXPECT_EQ(key_get(), 'n');
+        EXPECT_EQ(WindowTable[w].left, 5);
+        EXPECT_EQ(open_count, 1);  // no status window was made
+        EXPECT_EQ(screen_text(24), status_row);
+        EXPECT_EQ(move_busy, 0);
+        win_close(w);
+    }
+}
+
+}  // namespace
+}  // namespace quorin::test
