@@ -37,8 +37,8 @@ struct HostileCase {
 using HostileTest = EntryTest;
 
 TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
-    const std::vector<KeyCode> salvo = {'1', '0', '-', '+', 8, '.', '7', 8, 8, KEY_DEL, '9', 13,
-                                        '5', 8, '-', '.', 13, 27};
+    const std::vector<KeyCode> salvo = {'1', '0', '-', '+', 8, '.', '7', 8, 8, KEY_DEL, '9', KEY_UP,
+                                        '5', 8, '-', '.', KEY_DOWN, 27};
     const HostileCase cases[] = {
         {"no integer character in the value", ".50", "###.##", {'5', '0', '-', '+', 8, 27}, ".50", 5},
         {"no integer character, sign allowed", ".50", "-##.##", {'-', '5', 8, 27}, ".50", 3},
@@ -75,11 +75,16 @@ TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
         EXPECT_TRUE(pc.input.empty());
         EXPECT_EQ(std::strlen(value.get()), c.value.size());
         EXPECT_EQ(std::string(picture.get()), c.picture);
-        if (c.result) EXPECT_STREQ(value.get(), c.result);
-        if (c.beeps >= 0) EXPECT_EQ(beeps(), c.beeps);
+        if (c.result) {
+            EXPECT_STREQ(value.get(), c.result);
+        }
+        if (c.beeps >= 0) {
+            EXPECT_EQ(beeps(), c.beeps);
+        }
         // The layout never reaches past its area on the screen.
-        if (c.value.size() < 40)
+        if (c.value.size() < 40) {
             EXPECT_EQ(screen_text(ROW, COL + NUMBER_AREA - 1, 20), std::string(20, ' '));
+        }
     }
 }
 
@@ -121,7 +126,9 @@ TEST_F(HostileTest, TextFieldsWithStrangePicturesStayWithinTheirValue) {
         EXPECT_TRUE(pc.input.empty());
         EXPECT_EQ(std::strlen(value.get()), c.value.size());
         EXPECT_EQ(std::string(picture.get()), c.picture);
-        if (c.result) EXPECT_STREQ(value.get(), c.result);
+        if (c.result) {
+            EXPECT_STREQ(value.get(), c.result);
+        }
     }
 }
 

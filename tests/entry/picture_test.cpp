@@ -151,7 +151,6 @@ TEST_F(PictureTest, NumberShowWritesTheLayoutAtTheScreenPosition) {
 }
 
 TEST_F(PictureTest, GetsayCopiesLiteralsIntoTheValueAndShowsIt) {
-    screen_text_attr = 0x0A;
     char date[] = "12345678";
     getsay(0, 3, 10, date, "99/99/99", 0x1E);
     EXPECT_STREQ(date, "12/45/78");
