@@ -246,7 +246,7 @@ bool import_text_read(const std::string& name, std::istream& in, std::string& te
 }
 
 // Checks every entry of an import object; every problem is reported, not just the first.
-bool import_changes(const nlohmann::json& settings, std::vector<Change>& changes, std::ostream& err) {
+bool import_changes(const nlohmann::ordered_json& settings, std::vector<Change>& changes, std::ostream& err) {
     bool accepted = true;
     for (const auto& [name, value] : settings.items()) {
         if (!value.is_string()) {
@@ -266,10 +266,10 @@ int command_import(const std::vector<std::string>& args, std::istream& in, std::
     if (args.size() < 2 || args.size() > 3) return usage_error(err, "import --json takes JSONFILE and at most one FILE");
     std::string text;
     if (!import_text_read(args[1], in, text, err)) return CNF_ERROR;
-    nlohmann::json settings;
+    nlohmann::ordered_json settings;
     try {
-        settings = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        settings = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::ordered_json::parse_error& e) {
         err << PROGRAM << ": " << args[1] << ": not valid JSON: " << e.what() << "\n";
         return CNF_ERROR;
     }

@@ -8,7 +8,7 @@
 
 namespace quorin {
 
-ConfigRecord config_record;
+ConfigRecord config_record{};
 int config_handle = -1;
 
 namespace {

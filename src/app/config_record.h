@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace quorin {
 
@@ -21,19 +22,21 @@ constexpr std::int16_t CONFIG_NAME_WIDTH = 31;  // board_name, its NUL included
 constexpr std::int16_t CONFIG_PATH_WIDTH = 21;  // every directory and path field
 constexpr std::int16_t CONFIG_RESERVED_WIDTH = 30;
 
-// The record exactly as it lies in the file, from offset 0. A new record is all zero bytes.
+// The record exactly as it lies in the file, from offset 0. A plain trivially copyable record
+// (it is read and written as bytes): value-initialise it, ConfigRecord r{}, for all zero bytes.
 struct ConfigRecord {
-    char board_name[CONFIG_NAME_WIDTH] = {};
-    char xtract_directory[CONFIG_PATH_WIDTH] = {};
-    char xtract_listing[CONFIG_PATH_WIDTH] = {};
-    char download_directory[CONFIG_DIRECTORIES][CONFIG_PATH_WIDTH] = {};
-    char gen_directory[CONFIG_PATH_WIDTH] = {};
-    char cnames_path[CONFIG_PATH_WIDTH] = {};
-    char reserved_text[CONFIG_RESERVED_WIDTH] = {};  // never shown or edited; kept as read
-    unsigned char reserved_byte = 0;                 // never set; kept as read
+    char board_name[CONFIG_NAME_WIDTH];
+    char xtract_directory[CONFIG_PATH_WIDTH];
+    char xtract_listing[CONFIG_PATH_WIDTH];
+    char download_directory[CONFIG_DIRECTORIES][CONFIG_PATH_WIDTH];
+    char gen_directory[CONFIG_PATH_WIDTH];
+    char cnames_path[CONFIG_PATH_WIDTH];
+    char reserved_text[CONFIG_RESERVED_WIDTH];  // never shown or edited; kept as read
+    unsigned char reserved_byte;  // never set; kept as read
 };
 
 static_assert(sizeof(ConfigRecord) == CONFIG_RECORD_SIZE);
+static_assert(std::is_trivially_copyable_v<ConfigRecord> && std::is_standard_layout_v<ConfigRecord>);
 static_assert(offsetof(ConfigRecord, board_name) == 0);
 static_assert(offsetof(ConfigRecord, xtract_directory) == 31);
 static_assert(offsetof(ConfigRecord, xtract_listing) == 52);

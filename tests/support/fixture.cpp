@@ -1,5 +1,6 @@
 #include "support/fixture.h"
 
+#include "app/config_file.h"
 #include "console/colours.h"
 #include "console/keyboard.h"
 #include "console/pc.h"
@@ -28,6 +29,7 @@ void reset_everything() {
     terminal_control_reset();
     entry_reset();
     forms_reset();
+    config_file_reset();
 }
 
 std::string screen_text(int row, int col, int width) {
