@@ -129,11 +129,16 @@ std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t
     // above the one it writes to.
     std::int16_t saved_overlap_check = overlap_check;
     overlap_check = 1;
+    // Whoever calls, the move key must reach the loop (where it may be the end key) instead of
+    // starting a move of the status window from inside key_get.
+    std::int16_t saved_move_busy = move_busy;
+    move_busy = 1;
     Frame frame{top, left, bottom, right};
     outline_draw(frame.top, frame.left, frame.bottom, frame.right, frame_attr);
     show_help(status, Mode::move);
     track_keys(frame, Bounds{low_row, low_col, high_row, high_col, border, max_rows, max_cols},
                frame_attr, end_key, status);
+    move_busy = saved_move_busy;
     overlap_check = saved_overlap_check;
     outline_restore(frame.top, frame.left, frame.bottom, frame.right);
     win_close(status);
@@ -148,8 +153,7 @@ std::int16_t win_move_interactive(std::int16_t w) {
     if (!win_is_shown(w)) return -1;
     const WindowRecord& window = WindowTable[w];
     if (window.flags & WIN_FIXED) return -2;
-    // While the move runs, the move key reaches the tracking loop as an ordinary key, which
-    // ends it, instead of starting a second move.
+    // Marks the whole move, the final win_move and its effects included, as running.
     move_busy = 1;
     std::int16_t top = window.top, left = window.left, bottom = window.bottom, right = window.right;
     track_rectangle(top, left, bottom, right, 0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1,

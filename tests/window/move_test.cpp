@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "output/cursor.h"
+#include "window/border.h"
+#include "window/effects.h"
+#include "window/move.h"
+#include "window/window_fixture.h"
+
+namespace quorin::test {
+namespace {
+
+const std::string MOVE_HELP = " Use Arrows to Move Window -- Press End to Change Size -- Return to Quit";
+const std::string SIZE_HELP = " Use Arrows to Change Size -- Press End to Move Window -- Return to Quit";
+
+struct Corners {
+    std::int16_t top, left, bottom, right;
+    friend bool operator==(const Corners&, const Corners&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Corners& c) {
+    return out << "(" << c.top << ", " << c.left << ")-(" << c.bottom << ", " << c.right << ")";
+}
+
+Corners corners_of(std::int16_t w) {
+    const WindowRecord& r = WindowTable[w];
+    return {r.top, r.left, r.bottom, r.right};
+}
+
+// The help text shown on the status line.
+std::string help_shown() { return screen_text(24, 3, 72); }
+
+bool frame_drawn_at(const Corners& c, std::uint8_t attr) {
+    const BoxStyle& box = box_styles[BOX_SINGLE];
+    auto is = [&](int row, int col, std::uint16_t ch) {
+        return screen_cell(row, col) == Cell{std::uint8_t(ch), attr};
+    };
+    return is(c.top, c.left, box.top_left) && is(c.top, c.right, box.top_right) &&
+           is(c.bottom, c.left, box.bottom_left) && is(c.bottom, c.right, box.bottom_right) &&
+           is(c.top, c.left + 1, box.horizontal) && is(c.top + 1, c.left, box.vertical);
+}
+
+// Runs the given checks one after the other, each time the program finds no key waiting; each
+// check types the keys that lead to the next.
+void when_waiting(std::vector<std::function<void()>> stages) {
+    auto next = std::make_shared<std::size_t>(0);
+    headless_on_wait = [stages = std::move(stages), next] {
+        if (*next < stages.size()) stages[(*next)++]();
+    };
+}
+
+class MoveTest : public WindowTest {
+protected:
+    void TearDown() override {
+        headless_on_wait = nullptr;
+        WindowTest::TearDown();
+    }
+    // A bordered window with room in its buffer to grow: inner 4 x 29, buffer 10 x 40.
+    std::int16_t movable(std::uint16_t extra_flags = 0) {
+        std::int16_t w = win_create(5, 10, 10, 40, "Win", WIN_SHOWN | WIN_BORDER | extra_flags, 10,
+                                    40, 3, ' ');
+        EXPECT_GT(w, 0);
+        return w;
+    }
+};
+
+TEST_F(MoveTest, WindowThatIsNotDisplayedOrFixedIsLeftAlone) {
+    std::int16_t hidden = win_create(2, 2, 6, 20, nullptr, WIN_BORDER, 0, 0, 1, ' ');
+    std::int16_t fixed = win_create(8, 8, 12, 30, nullptr, WIN_SHOWN | WIN_BORDER | WIN_FIXED, 0, 0,
+                                    2, ' ');
+    struct Case {
+        const char* name;
+        std::int16_t w;
+        std::int16_t result;
+    };
+    const Case cases[] = {
+        {"base window", 0, -1}, {"free slot", 9, -1}, {"out of range", 51, -1},
+        {"hidden", hidden, -1}, {"fixed", fixed, -2},
+    };
+    const auto screen = pc.video;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc_type({KEY_RIGHT, KEY_ENTER});
+        EXPECT_EQ(win_move_interactive(c.w), c.result);
+        EXPECT_EQ(pc.input.size(), 3u);  // no key read
+        EXPECT_EQ(pc.video, screen);      // no status line, no frame
+        EXPECT_EQ(open_count, 2);
+        EXPECT_EQ(move_busy, 0);
+        pc.input.clear();
+    }
+    EXPECT_EQ(corners_of(fixed), (Corners{8, 8, 12, 30}));
+}
+
+TEST_F(MoveTest, FrameAndHelpShowWhileTrackingAndTheWindowMovesOnlyAtTheEnd) {
+    std::int16_t w = movable();
+    const auto background_row_24 = screen_text(24);
+    const std::uint8_t frame_attr = std::uint8_t(WindowTable[w].border_attr);
+    std::int16_t status = -1;
+    pc_type({KEY_RIGHT, KEY_DOWN});
+    when_waiting({
+        [&] {
+            status = current_window;
+            EXPECT_NE(status, w);
+            EXPECT_EQ(move_busy, 1);
+            EXPECT_EQ(open_count, 2);
+            EXPECT_EQ(corners_of(status), (Corners{24, 0, 24, 78}));
+            EXPECT_EQ(WindowTable[status].flags & ~WIN_OPEN, WIN_SHOWN);
+            EXPECT_EQ(help_shown(), MOVE_HELP);
+            EXPECT_EQ(screen_cell(24, 3).attr, WindowTable[status].text_attr);
+            EXPECT_TRUE(frame_drawn_at({6, 11, 11, 41}, frame_attr));
+            EXPECT_EQ(corners_of(w), (Corners{5, 10, 10, 40}));  // the window waits
+            pc_type({KEY_END});
+        },
+        [&] {
+            EXPECT_EQ(help_shown(), SIZE_HELP);
+            pc_type({KEY_DOWN, KEY_RIGHT, KEY_END});
+        },
+        [&] {
+            EXPECT_EQ(help_shown(), MOVE_HELP);
+            // Size mode grew the frame from its top left corner; the old frame is gone.
+            EXPECT_TRUE(frame_drawn_at({6, 11, 12, 42}, frame_attr));
+            EXPECT_EQ(screen_cell(11, 20), image_cell(11, 20));
+            EXPECT_EQ(screen_cell(8, 41), image_cell(8, 41));
+            pc_type({KEY_ENTER});
+        },
+    });
+    EXPECT_EQ(win_move_interactive(w), 0);
+    EXPECT_EQ(corners_of(w), (Corners{6, 11, 12, 42}));
+    EXPECT_EQ(move_busy, 0);
+    EXPECT_EQ(open_count, 1);
+    EXPECT_FALSE(win_is_open(status));
+    EXPECT_EQ(current_window, w);
+    EXPECT_EQ(screen_text(24), background_row_24);
+    EXPECT_EQ(pc.video, ScreenImage);  // no frame left behind
+}
+
+TEST_F(MoveTest, FrameStaysOnTheScreenAndWithinTheBufferSize) {
+    struct Case {
+        const char* name;
+        Corners start;
+        std::int16_t border, max_rows, max_cols;
+        std::vector<KeyCode> keys;  // Return is pressed after them
+        Corners end;
+    };
+    const std::int16_t big = 100;
+    const Case cases[] = {
+        {"move keeps the size", {5, 10, 9, 30}, 1, big, big,
+         {KEY_UP, KEY_UP, KEY_LEFT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, {4, 12, 8, 32}},
+        {"move: row 0 ignores Up", {0, 10, 4, 30}, 1, big, big, {KEY_UP}, {0, 10, 4, 30}},
+        {"move: column 79 ignores Right", {5, 60, 9, 79}, 1, big, big, {KEY_RIGHT}, {5, 60, 9, 79}},
+        {"move: row 24 ignores Down", {20, 10, 24, 30}, 1, big, big, {KEY_DOWN}, {20, 10, 24, 30}},
+        {"move: column 0 ignores Left", {5, 0, 9, 30}, 1, big, big, {KEY_LEFT}, {5, 0, 9, 30}},
+        {"move: other keys do nothing", {5, 10, 9, 30}, 1, big, big, {'a', KEY_PGDN, KEY_HOME},
+         {5, 10, 9, 30}},
+        {"size: inner height 1 ignores Up", {5, 10, 7, 30}, 1, big, big, {KEY_END, KEY_UP},
+         {5, 10, 7, 30}},
+        {"size: inner width 1 ignores Left", {5, 10, 9, 12}, 1, big, big, {KEY_END, KEY_LEFT},
+         {5, 10, 9, 12}},
+        {"size: shrinks to one inner cell", {5, 10, 9, 14}, 1, big, big,
+         {KEY_END, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_LEFT},
+         {5, 10, 7, 12}},
+        {"size: no border shrinks to one cell", {5, 10, 7, 12}, 0, big, big,
+         {KEY_END, KEY_UP, KEY_UP, KEY_UP, KEY_LEFT, KEY_LEFT, KEY_LEFT}, {5, 10, 5, 10}},
+        {"size: inner size of the buffer ignores Down and Right", {5, 10, 9, 30}, 1, 3, 19,
+         {KEY_END, KEY_DOWN, KEY_RIGHT}, {5, 10, 9, 30}},
+        {"size: grows up to the buffer size", {5, 10, 9, 30}, 1, 5, 21,
+         {KEY_END, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, {5, 10, 11, 32}},
+        {"size: grows up to the screen edge", {20, 70, 23, 78}, 1, big, big,
+         {KEY_END, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT}, {20, 70, 24, 79}},
+        {"End twice: moving again", {5, 10, 9, 30}, 1, big, big, {KEY_END, KEY_END, KEY_DOWN},
+         {6, 10, 10, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc_type(c.keys);
+        pc_type({KEY_ENTER});
+        Corners f = c.start;
+        EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, c.border,
+                                  c.max_rows, c.max_cols, KEY_F2),
+                  0);
+        EXPECT_EQ(f, c.end);
+        EXPECT_TRUE(pc.input.empty());
+        EXPECT_EQ(pc.video, ScreenImage);
+    }
+}
+
+TEST_F(MoveTest, BoundsOtherThanTheScreenHoldTheFrame) {
+    pc_type({KEY_UP, KEY_LEFT, KEY_END, KEY_DOWN, KEY_RIGHT, KEY_ENTER});
+    Corners f{3, 4, 18, 50};
+    EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 3, 4, 18, 50, 0x1F, 1, 100, 100,
+                              KEY_F2),
+              0);
+    EXPECT_EQ(f, (Corners{3, 4, 18, 50}));
+}
+
+TEST_F(MoveTest, TrackingEndsOnReturnTheEndKeyAndTheQuitKey) {
+    struct Case {
+        const char* name;
+        KeyCode end_key, quit_key;
+        std::vector<KeyCode> keys;
+        std::int16_t left;  // of the frame at the end; it starts at 10
+    };
+    const Case cases[] = {
+        {"Return", KEY_F2, KEY_ESC, {KEY_RIGHT, KEY_ENTER}, 11},
+        {"Esc does not cancel", KEY_F2, KEY_ESC, {KEY_RIGHT, KEY_ESC}, 11},
+        {"the end key", KEY_F2, KEY_ESC, {KEY_RIGHT, KEY_F2}, 11},
+        {"an arrow as end key acts first", KEY_RIGHT, KEY_ESC, {KEY_RIGHT}, 11},
+        {"another quit key", KEY_F2, 'q', {KEY_ESC, KEY_RIGHT, 'q'}, 11},
+        {"Return before an arrow end key", KEY_RIGHT, KEY_ESC, {KEY_ENTER}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        move_quit_key = c.quit_key;
+        pc_type(c.keys);
+        pc_type({'x'});
+        Corners f{5, 10, 9, 30};
+        EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, 1, 100, 100,
+                                  c.end_key),
+                  0);
+        EXPECT_EQ(f, (Corners{5, c.left, 9, std::int16_t(c.left + 20)}));
+        ASSERT_EQ(pc.input.size(), 1u);  // the key after the ending one is not read
+        EXPECT_EQ(open_count, 0);         // the move key started no move of the status window
+        EXPECT_EQ(move_busy, 0);
+        pc.input.clear();
+    }
+}
+
+TEST_F(MoveTest, OverlapCheckIsOnWhileTrackingAndRestoredAfter) {
+    overlap_check = 0;
+    std::int16_t seen = -1;
+    when_waiting({[&] {
+        seen = overlap_check;
+        pc_type({KEY_ENTER});
+    }});
+    Corners f{5, 10, 9, 30};
+    track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, 1, 100, 100, KEY_F2);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(overlap_check, 0);
+}
+
+TEST_F(MoveTest, WithoutASlotForTheStatusWindowNothingIsTrackedButTheWindowIsShownAgain) {
+    std::int16_t w = movable();
+    while (win_create(0, 0, 0, 0, nullptr, 0, 0, 0, 0, ' ') > 0) {
+    }
+    ASSERT_EQ(open_count, WINDOW_COUNT - 1);
+    win_select(w);
+    const auto screen = pc.video;
+    pc_type({KEY_RIGHT, KEY_ENTER});
+
+    Corners f = corners_of(w);
+    EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, 1, 100, 100,
+                              KEY_F2),
+              -3);
+    EXPECT_EQ(f, corners_of(w));
+    EXPECT_EQ(pc.video, screen);  // no frame drawn
+    EXPECT_EQ(pc.input.size(), 3u);
+
+    EXPECT_EQ(win_move_interactive(w), 0);
+    EXPECT_EQ(corners_of(w), (Corners{5, 10, 10, 40}));
+    EXPECT_EQ(move_busy, 0);
+    EXPECT_EQ(pc.input.size(), 3u);
+    EXPECT_EQ(pc.video, screen);
+}
+
+TEST_F(MoveTest, ReturnAtOnceHidesAndShowsTheWindowInPlace) {
+    std::int16_t w = movable(EFFECT_EXPLODE);
+    const auto screen = pc.video;
+    static int delays;
+    delays = 0;
+    effect_delay_observer = [](std::int16_t) { ++delays; };
+    pc_type({KEY_ENTER});
+    EXPECT_EQ(win_move_interactive(w), 0);
+    EXPECT_GT(delays, 0);  // closing and opening effects played
+    EXPECT_EQ(corners_of(w), (Corners{5, 10, 10, 40}));
+    EXPECT_EQ(pc.video, screen);
+}
+
+TEST_F(MoveTest, MoveKeyMovesTheCurrentWindowAndEndsTheMoveWhenPressedAgain) {
+    std::int16_t w = movable();
+    win_cursor_set(w, 2, 7);
+    // F2 starts the move; inside it F2 is the end key and starts no second move.
+    pc_type({KEY_F2, KEY_LEFT, KEY_UP});
+    int status_windows_seen = 0;
+    when_waiting({[&] {
+        status_windows_seen = open_count - 1;
+        pc_type({KEY_F2, 'k'});
+    }});
+    EXPECT_EQ(key_get(), 'k');
+    EXPECT_EQ(status_windows_seen, 1);
+    EXPECT_EQ(corners_of(w), (Corners{4, 9, 9, 39}));
+    EXPECT_EQ(open_count, 1);
+    EXPECT_EQ(current_window, w);
+    EXPECT_EQ(screen_cur_row, 2);  // the cursor back in the window that moved
+    EXPECT_EQ(screen_cur_col, 7);
+    EXPECT_EQ(move_busy, 0);
+}
+
+}  // namespace
+}  // namespace quorin::test
