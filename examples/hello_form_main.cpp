@@ -1,0 +1,51 @@
+// A complete program on the user-interface library: a window, some text in it, and a form of
+// two fields whose values the program then uses.
+#include <cstdio>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/pc.h"
+#include "console/screen.h"
+#include "console/terminal/terminal_presenter.h"
+#include "entry/form.h"
+#include "output/cursor.h"
+#include "window/table.h"
+
+using namespace quorin;
+
+int main() {
+    std::string why;
+    if (terminal_start(why) != 0) {  // not a terminal: say why and stop
+        std::fprintf(stderr, "hello-form: %s\n", why.c_str());
+        return 2;
+    }
+    screen_open(0);  // starts the layer on a cleared screen
+
+    // A bordered window with a title, shown at once, with the cursor, in colour scheme 3;
+    // 0, 0 make the buffer as large as the inside of the window.
+    std::int16_t w = win_create(5, 15, 15, 64, " Hello ", WIN_BORDER | WIN_SHOWN | WIN_CURSOR,
+                                0, 0, 3, ' ');
+    win_write(w, 1, 2, "Who are you, and how old?");
+    win_write(w, 3, 2, "Name");
+    win_write(w, 5, 2, "Age");
+    win_write(w, 7, 2, "Enter: next field   Esc: done");
+
+    // The values belong to the program and are edited in place. "X" takes any character and
+    // makes a letter a capital, "x" keeps it as typed; "#" makes a numeric field.
+    char name[21] = "                    ";
+    char age[4] = "   ";
+    field_add(3, 8, name, "Xxxxxxxxxxxxxxxxxxxx");
+    field_add(5, 8, age, "###");
+    KeyCode ended_by = fields_run();  // Enter after the last field, PgDn or Esc
+
+    win_clear_window(w, -1);
+    win_write(w, 1, 2, ended_by == KEY_ESC ? "Left with Esc." : "Thank you.");
+    win_write(w, 3, 2, "Press any key.");
+    key_get();
+
+    win_close_all(1);
+    win_clear();
+    pc_leave();  // gives the terminal back; standard output is the shell's again
+    std::printf("name \"%s\", age \"%s\"\n", name, age);
+    return 0;
+}
