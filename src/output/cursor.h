@@ -33,6 +33,12 @@ void win_clear();
 void win_clear_attr(std::int16_t attr);
 void win_clear_window(std::int16_t w, std::int16_t attr);
 
+// Brings window w's cursor back into its buffer: a column past the end continues at the start
+// of the next row, a row past the end on row 0, a column left of 0 at the end of the row above,
+// a row above 0 on the last row. Does nothing for a window that is not open.
+void cursor_normalise(std::int16_t w);
+
+// Gives the four globals above their initial values.
 void output_reset();
 
 }  // namespace quorin
