@@ -1,0 +1,61 @@
+// The only file that includes the terminal database's headers: they define macros named like
+// ordinary words (lines, columns, ...).
+#include "console/terminal/capabilities.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace quorin {
+namespace {
+
+struct KeyName {
+    const char* capability;
+    KeyCode key;
+};
+
+constexpr KeyName KEY_CAPABILITIES[] = {
+    {"kf1", 256 + 0x3B}, {"kf2", 256 + 0x3C}, {"kf3", 256 + 0x3D}, {"kf4", 256 + 0x3E},
+    {"kf5", 256 + 0x3F}, {"kf6", 256 + 0x40}, {"kf7", 256 + 0x41}, {"kf8", 256 + 0x42},
+    {"kf9", 256 + 0x43}, {"kf10", 256 + 0x44}, {"kf11", 256 + 0x85}, {"kf12", 256 + 0x86},
+    {"khome", 256 + 0x47}, {"kcuu1", 256 + 0x48}, {"kpp", 256 + 0x49}, {"kcub1", 256 + 0x4B},
+    {"kcuf1", 256 + 0x4D}, {"kend", 256 + 0x4F}, {"kcud1", 256 + 0x50}, {"knp", 256 + 0x51},
+    {"kich1", 256 + 0x52}, {"kdch1", 256 + 0x53}, {"kcbt", 256 + 0x0F},
+};
+
+bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
+
+// The terminal type as it may be shown in a message: control bytes from the environment
+// must not reach the terminal.
+std::string printable(const char* text) {
+    std::string out;
+    for (const char* p = text; *p && out.size() < 40; ++p) out += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return out;
+}
+
+}  // namespace
+
+bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::string& why) {
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+        why = error == -1 ? "the terminal database cannot be found"
+                          : "terminal type \"" + printable(term) + "\" (TERM) is unknown";
+        return false;
+    }
+    bool addressable = has_string(tigetstr("cup"));
+    if (addressable) {
+        int colours = tigetnum("colors");
+        caps.colours = colours > 0 ? colours : 0;
+        caps.keys.clear();
+        for (const KeyName& name : KEY_CAPABILITIES) {
+            const char* value = tigetstr(name.capability);
+            if (has_string(value)) caps.keys.emplace_back(value, name.key);
+        }
+    } else {
+        why = "terminal type \"" + printable(term) + "\" (TERM) cannot place the cursor";
+    }
+    del_curterm(cur_term);
+    return addressable;
+}
+
+}  // namespace quorin

@@ -1,0 +1,322 @@
+#include "console/terminal/key_decoder.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "console/terminal/cp437.h"
+
+namespace quorin {
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::size_t MAX_SEQUENCE = 64;  // longer sequences are nobody's key: dropped
+
+// Keys that terminals send as sequences, with their scan codes plain and with Shift, Ctrl and
+// Alt held, as the PC's enhanced keyboard reports them.
+enum NamedKey {
+    KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11,
+    KEY_F12, KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT, KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS,
+    KEY_DEL, NAMED_KEYS
+};
+
+struct ScanCodes {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+constexpr std::array<ScanCodes, NAMED_KEYS> SCAN_CODES = {{
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+    {0x47, 0x47, 0x77, 0x97}, {0x48, 0x48, 0x8D, 0x98}, {0x49, 0x49, 0x84, 0x99},
+    {0x4B, 0x4B, 0x73, 0x9B}, {0x4D, 0x4D, 0x74, 0x9D}, {0x4F, 0x4F, 0x75, 0x9F},
+    {0x50, 0x50, 0x91, 0xA0}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
+    {0x53, 0x53, 0x93, 0xA3},
+}};
+
+// Modifier bits as xterm encodes them in its parameter (parameter - 1).
+constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4;
+
+KeyCode extended(std::uint8_t scan) { return KeyCode(256 + scan); }
+
+KeyCode named(NamedKey key, int mods) {
+    const ScanCodes& codes = SCAN_CODES[std::size_t(key)];
+    if (mods & MOD_CTRL) return extended(codes.ctrl);
+    if (mods & MOD_ALT) return extended(codes.alt);
+    if (mods & MOD_SHIFT) return extended(codes.shift);
+    return extended(codes.plain);
+}
+
+// Final letters of CSI and SS3 sequences (xterm, VT220 and the Linux console in cursor mode).
+bool letter_key(char final, NamedKey& key) {
+    switch (final) {
+        case 'A': key = KEY_UP; return true;
+        case 'B': key = KEY_DOWN; return true;
+        case 'C': key = KEY_RIGHT; return true;
+        case 'D': key = KEY_LEFT; return true;
+        case 'H': key = KEY_HOME; return true;
+        case 'F': key = KEY_END; return true;
+        case 'P': key = KEY_F1; return true;
+        case 'Q': key = KEY_F2; return true;
+        case 'R': key = KEY_F3; return true;
+        case 'S': key = KEY_F4; return true;
+        default: return false;
+    }
+}
+
+// The numbers of "CSI n ~" (VT220, xterm, rxvt, the Linux console).
+bool tilde_key(int number, NamedKey& key) {
+    switch (number) {
+        case 1: case 7: key = KEY_HOME; return true;
+        case 2: key = KEY_INS; return true;
+        case 3: key = KEY_DEL; return true;
+        case 4: case 8: key = KEY_END; return true;
+        case 5: key = KEY_PGUP; return true;
+        case 6: key = KEY_PGDN; return true;
+        case 11: case 12: case 13: case 14: case 15: key = NamedKey(KEY_F1 + number - 11); return true;
+        case 17: case 18: case 19: case 20: case 21: key = NamedKey(KEY_F6 + number - 17); return true;
+        case 23: key = KEY_F11; return true;
+        case 24: key = KEY_F12; return true;
+        default: return false;
+    }
+}
+
+// Parameters of a CSI or SS3 body: digits separated by ';'. False for anything else
+// (private markers such as '<' or '?' belong to reports, not keys).
+bool parse_params(const std::string& body, std::vector<int>& params) {
+    params.clear();
+    std::string number;
+    for (char c : body) {
+        if (c >= '0' && c <= '9') {
+            number += c;
+        } else if (c == ';') {
+            params.push_back(number.empty() ? 1 : std::atoi(number.c_str()));
+            number.clear();
+        } else {
+            return false;
+        }
+        if (number.size() > 5) return false;
+    }
+    if (!number.empty() || !params.empty()) params.push_back(number.empty() ? 1 : std::atoi(number.c_str()));
+    return params.size() <= 2;
+}
+
+int modifiers_of(const std::vector<int>& params) {
+    return params.size() == 2 && params[1] >= 1 ? (params[1] - 1) & 7 : 0;
+}
+
+// A complete "ESC [ body final" sequence; 0 when it is no key of ours.
+KeyCode decode_csi(const std::string& body, char final) {
+    if (body == "[" && final >= 'A' && final <= 'E') return named(NamedKey(KEY_F1 + final - 'A'), 0);
+    if (body.empty() && final == 'Z') return extended(0x0F);  // Shift-Tab
+    if (body.empty() && final >= 'a' && final <= 'd') {       // rxvt: Shift and an arrow
+        static constexpr NamedKey arrows[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT};
+        return named(arrows[final - 'a'], MOD_SHIFT);
+    }
+    std::vector<int> params;
+    if (!parse_params(body, params)) return 0;
+    NamedKey key{};
+    if (final == '~' || final == '^' || final == '$' || final == '@') {
+        if (params.empty() || !tilde_key(params[0], key)) return 0;
+        int mods = modifiers_of(params);
+        if (final == '^') mods |= MOD_CTRL;  // rxvt marks the modifier in the final byte
+        if (final == '$') mods |= MOD_SHIFT;
+        if (final == '@') mods |= MOD_CTRL | MOD_SHIFT;
+        return named(key, mods);
+    }
+    if (!letter_key(final, key)) return 0;
+    if (!params.empty() && params[0] != 1) return 0;
+    return named(key, modifiers_of(params));
+}
+
+// A complete "ESC O body final" sequence; 0 when it is no key of ours.
+KeyCode decode_ss3(const std::string& body, char final) {
+    std::vector<int> params;
+    if (!parse_params(body, params) || params.size() > 1) return 0;
+    int mods = params.empty() ? 0 : (params[0] - 1) & 7;
+    if (final >= 'a' && final <= 'd') {  // rxvt: Ctrl and an arrow
+        static constexpr NamedKey arrows[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT};
+        return named(arrows[final - 'a'], MOD_CTRL);
+    }
+    NamedKey key{};
+    if (letter_key(final, key)) return named(key, mods);
+    // The keypad in application mode.
+    if (final == 'M') return 0x0D;
+    if (final >= 'p' && final <= 'y') return KeyCode('0' + final - 'p');
+    static const std::string keypad_ops = "jkmno";  // * + - . /
+    static const std::string keypad_chars = "*+-./";
+    std::size_t op = keypad_ops.find(final);
+    return op == std::string::npos ? 0 : KeyCode(keypad_chars[op]);
+}
+
+// Alt and a letter or digit, as the PC reports it; 0 for keys without an Alt code.
+KeyCode alt_key(std::uint8_t byte) {
+    static const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr std::uint8_t row_start[] = {0x10, 0x1E, 0x2C};
+    char c = char(byte | 0x20);
+    for (int r = 0; r < 3; ++r) {
+        std::size_t at = rows[r].find(c);
+        if (at != std::string::npos && byte >= 'A') return extended(std::uint8_t(row_start[r] + at));
+    }
+    if (byte >= '1' && byte <= '9') return extended(std::uint8_t(0x78 + byte - '1'));
+    if (byte == '0') return extended(0x81);
+    if (byte == '-') return extended(0x82);
+    if (byte == '=') return extended(0x83);
+    return 0;
+}
+
+// A single byte that is not part of a sequence.
+void plain_byte(std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte == 0x7F || byte == 0x08) {
+        keys.push_back(0x08);
+    } else if (byte == 0) {
+        keys.push_back(extended(0x03));  // Ctrl-@, which DOS reports as an extended key
+    } else {
+        keys.push_back(KeyCode(byte));
+    }
+}
+
+std::size_t utf8_length(std::uint8_t lead) {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+void finish_utf8(const std::string& bytes, std::vector<KeyCode>& keys) {
+    auto lead = std::uint8_t(bytes[0]);
+    char32_t cp = lead & (0x3F >> (bytes.size() - 1));
+    for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (std::uint8_t(bytes[i]) & 0x3F);
+    int ch = cp437_from_unicode(cp);
+    if (ch > 0) keys.push_back(KeyCode(ch));
+}
+
+bool is_string_introducer(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+
+// Starts decoding a byte with nothing pending.
+void start(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte == ESC || utf8_length(byte) > 0) {
+        d.pending.assign(1, char(byte));
+    } else if (byte >= 0x80) {
+        // A stray continuation byte or an 8-bit control: not a key.
+    } else {
+        plain_byte(byte, keys);
+    }
+}
+
+// The byte after a lone Esc.
+void after_escape(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte == '[' || byte == 'O' || is_string_introducer(char(byte))) {
+        d.pending += char(byte);
+        return;
+    }
+    d.pending.clear();
+    if (KeyCode alt = alt_key(byte)) {
+        keys.push_back(alt);
+        return;
+    }
+    keys.push_back(ESC);
+    start(d, byte, keys);
+}
+
+// A byte inside "ESC ] ... BEL" or "ESC ] ... ESC \" (terminal reports): all of it dropped.
+void in_string(KeyDecoder& d, std::uint8_t byte) {
+    bool after_esc = d.pending.size() == 3;
+    if (byte == 0x07 || (after_esc && byte == '\\')) {
+        d.pending.clear();
+    } else {
+        d.pending.resize(2);
+        if (byte == ESC) d.pending += char(ESC);
+    }
+}
+
+void emit_sequence(KeyDecoder& d, KeyCode key, std::vector<KeyCode>& keys) {
+    d.pending.clear();
+    if (key != 0) keys.push_back(key);
+}
+
+// A byte inside "ESC [" or "ESC O".
+void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte < 0x20 || byte >= 0x7F) {  // not part of any sequence: the sequence was cut short
+        d.pending.clear();
+        if (byte == ESC) d.pending.assign(1, char(ESC)); else start(d, byte, keys);
+        return;
+    }
+    d.pending += char(byte);
+    if (auto found = d.key_strings.find(d.pending); found != d.key_strings.end())
+        return emit_sequence(d, found->second, keys);
+    bool csi = d.pending[1] == '[';
+    std::string body = d.pending.substr(2, d.pending.size() - 3);
+    if (csi && d.pending == "\x1b[M") {  // old mouse report: three raw bytes follow
+        d.pending.clear();
+        d.mouse_bytes_left = 3;
+        return;
+    }
+    if (csi && d.pending == "\x1b[[") return;  // Linux console function key: one more byte
+    bool final = byte >= 0x40 || (csi && byte == '$');
+    if (!final) {
+        if (d.pending.size() > MAX_SEQUENCE) d.pending.resize(2);  // keep skipping to the end
+        return;
+    }
+    emit_sequence(d, csi ? decode_csi(body, char(byte)) : decode_ss3(body, char(byte)), keys);
+}
+
+void in_utf8(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if ((byte & 0xC0) != 0x80) {  // cut short: drop what came, decode the new byte afresh
+        d.pending.clear();
+        start(d, byte, keys);
+        return;
+    }
+    d.pending += char(byte);
+    if (d.pending.size() < utf8_length(std::uint8_t(d.pending[0]))) return;
+    finish_utf8(d.pending, keys);
+    d.pending.clear();
+}
+
+}  // namespace
+
+void key_decoder_clear(KeyDecoder& decoder) {
+    decoder.pending.clear();
+    decoder.mouse_bytes_left = 0;
+}
+
+void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode key) {
+    if (sequence.size() >= 2 && sequence[0] == char(ESC)) decoder.key_strings[sequence] = key;
+}
+
+void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<KeyCode>& keys) {
+    key_decode_idle(d, elapsed_ms, keys);
+    if (d.mouse_bytes_left > 0) {
+        --d.mouse_bytes_left;
+        return;
+    }
+    if (d.pending.empty()) return start(d, byte, keys);
+    if (std::uint8_t(d.pending[0]) != ESC) return in_utf8(d, byte, keys);
+    if (d.pending.size() == 1) return after_escape(d, byte, keys);
+    if (is_string_introducer(d.pending[1])) return in_string(d, byte);
+    in_sequence(d, byte, keys);
+}
+
+void key_decode_idle(KeyDecoder& d, long elapsed_ms, std::vector<KeyCode>& keys) {
+    long deadline = key_decoder_deadline(d);
+    if (deadline < 0 || elapsed_ms < deadline) return;
+    if (d.pending.size() == 1 && std::uint8_t(d.pending[0]) == ESC) keys.push_back(ESC);
+    key_decoder_clear(d);
+}
+
+long key_decoder_deadline(const KeyDecoder& d) {
+    if (d.pending == "\x1b") return KEY_ESCAPE_DELAY_MS;
+    if (!d.pending.empty() || d.mouse_bytes_left > 0) return KEY_SEQUENCE_TIMEOUT_MS;
+    return -1;
+}
+
+void key_to_dos(KeyCode key, std::vector<std::uint8_t>& bytes) {
+    if (key >= 256) {
+        bytes.push_back(0);
+        bytes.push_back(std::uint8_t(key - 256));
+    } else {
+        bytes.push_back(std::uint8_t(key));
+    }
+}
+
+}  // namespace quorin

@@ -1,0 +1,235 @@
+#include "console/terminal/renderer.h"
+
+#include <vector>
+
+#include "console/terminal/cp437.h"
+
+namespace quorin {
+namespace {
+
+// A moment of SGR state: colours as SGR parameters (empty: the terminal's default) and flags.
+struct Pen {
+    std::string fg, bg;
+    bool bold = false, underline = false, blink = false, reverse = false;
+    bool invisible = false;  // monochrome attributes that show nothing: drawn as blanks
+};
+
+std::string colour_param(int base, int extended, int pc_colour, ColourMode mode) {
+    if (mode == ColourMode::COLOURS_256)
+        return std::to_string(extended) + ";5;" + std::to_string(pc_colour_256(pc_colour));
+    int sgr = pc_colour_to_sgr(pc_colour & 7);
+    if (pc_colour >= 8) return std::to_string(base + 60 + sgr);  // only foregrounds reach here
+    return std::to_string(base + sgr);
+}
+
+Pen pen_for(std::uint8_t attr, ColourMode mode) {
+    Pen pen;
+    pen.blink = (attr & 0x80) != 0;
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    if (mode == ColourMode::MONO) {
+        // The monochrome adapter: 70h reverse, 01h underlined, the bright bit bold; black on
+        // black shows nothing; every other combination is normal text.
+        pen.bold = (fg & 8) != 0;
+        if (bg == 7 && (fg & 7) == 0) {
+            pen.reverse = true;
+        } else if (bg == 0 && (fg & 7) == 0) {
+            pen.invisible = true;
+        } else if (bg == 0 && (fg & 7) == 1) {
+            pen.underline = true;
+        }
+        return pen;
+    }
+    if (mode == ColourMode::COLOURS_8) {
+        pen.bold = fg >= 8;
+        fg &= 7;
+    }
+    pen.fg = colour_param(30, 38, fg, mode);
+    pen.bg = colour_param(40, 48, bg, mode);
+    return pen;
+}
+
+void add(std::string& params, const std::string& p) {
+    if (!params.empty()) params += ';';
+    params += p;
+}
+
+// The parameters that set `to` from a reset terminal.
+std::string full_params(const Pen& to) {
+    std::string params = "0";
+    if (to.bold) add(params, "1");
+    if (to.underline) add(params, "4");
+    if (to.blink) add(params, "5");
+    if (to.reverse) add(params, "7");
+    if (!to.fg.empty()) add(params, to.fg);
+    if (!to.bg.empty()) add(params, to.bg);
+    return params;
+}
+
+// The parameters that change `from` into `to` without a reset.
+std::string change_params(const Pen& from, const Pen& to) {
+    std::string params;
+    auto flag = [&](bool was, bool is, const char* on, const char* off) {
+        if (was != is) add(params, is ? on : off);
+    };
+    flag(from.bold, to.bold, "1", "22");
+    flag(from.underline, to.underline, "4", "24");
+    flag(from.blink, to.blink, "5", "25");
+    flag(from.reverse, to.reverse, "7", "27");
+    if (from.fg != to.fg) add(params, to.fg.empty() ? "39" : to.fg);
+    if (from.bg != to.bg) add(params, to.bg.empty() ? "49" : to.bg);
+    return params;
+}
+
+bool same_look(const Pen& a, const Pen& b) {
+    return a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.underline == b.underline &&
+           a.blink == b.blink && a.reverse == b.reverse;
+}
+
+void set_pen(TerminalShadow& shadow, std::uint8_t attr, ColourMode mode, std::string& out) {
+    Pen to = pen_for(attr, mode);
+    std::string params;
+    if (!shadow.pen_known) {
+        params = full_params(to);
+    } else {
+        Pen from = pen_for(shadow.pen_attr, mode);
+        if (same_look(from, to)) {
+            shadow.pen_attr = attr;
+            return;
+        }
+        params = change_params(from, to);
+        std::string reset = full_params(to);
+        if (reset.size() < params.size()) params = reset;
+    }
+    out += "\x1b[" + params + "m";
+    shadow.pen_attr = attr;
+    shadow.pen_known = true;
+}
+
+std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
+
+// The shortest sequence that takes the cursor from where the shadow has it to (row, col).
+std::string cursor_move(const TerminalShadow& s, int row, int col) {
+    std::string best = row == 0 && col == 0 ? "\x1b[H"
+                       : col == 0           ? "\x1b[" + std::to_string(row + 1) + "H"
+                                            : "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+    if (s.row < 0 || s.col < 0) return best;
+    auto consider = [&](const std::string& candidate) {
+        if (candidate.size() < best.size()) best = candidate;
+    };
+    if (s.row == row) {
+        if (col == 0) consider("\r");
+        if (col == s.col - 1) consider("\b");
+        if (col > s.col) consider(csi(col - s.col, 'C'));
+        if (col < s.col) consider(csi(s.col - col, 'D'));
+        consider(csi(col + 1, 'G'));
+    } else if (s.col == col) {
+        consider(row > s.row ? csi(row - s.row, 'B') : csi(s.row - row, 'A'));
+        consider(csi(row + 1, 'd'));
+    }
+    return best;
+}
+
+void move_to(TerminalShadow& shadow, int row, int col, std::string& out) {
+    if (shadow.row == row && shadow.col == col) return;
+    out += cursor_move(shadow, row, col);
+    shadow.row = row;
+    shadow.col = col;
+}
+
+// The glyphs of the cells between the cursor and `col` on its row, when writing them again is
+// shorter than a cursor move: they already show what they should and in the pen in force, so
+// rewriting them changes nothing but the cursor. Empty when that does not pay.
+std::string rewrite_gap(const TerminalShadow& shadow, int row, int col, ColourMode mode) {
+    if (shadow.row != row || shadow.col < 0 || col <= shadow.col || !shadow.pen_known) return "";
+    std::size_t move_cost = cursor_move(shadow, row, col).size();
+    Pen pen = pen_for(shadow.pen_attr, mode);
+    std::string glyphs;
+    for (int c = shadow.col; c < col; ++c) {
+        Cell cell = shadow.cells[std::size_t(row * SCREEN_COLS + c)];
+        Pen cell_pen = pen_for(cell.attr, mode);
+        if (!same_look(cell_pen, pen)) return "";
+        glyphs += cell_pen.invisible ? " " : cp437_utf8(cell.ch);
+        if (glyphs.size() >= move_cost) return "";
+    }
+    return glyphs;
+}
+
+void draw_cell(TerminalShadow& shadow, int row, int col, Cell cell, ColourMode mode, std::string& out) {
+    std::string gap = rewrite_gap(shadow, row, col, mode);
+    if (!gap.empty()) {
+        out += gap;
+        shadow.col = col;
+    }
+    move_to(shadow, row, col, out);
+    set_pen(shadow, cell.attr, mode, out);
+    out += pen_for(cell.attr, mode).invisible ? " " : cp437_utf8(cell.ch);
+    shadow.cells[std::size_t(row * SCREEN_COLS + col)] = cell;
+    // After the last column the terminal's cursor waits for a deferred wrap, which terminals
+    // treat differently: its position is not known until the next absolute move.
+    if (col == SCREEN_COLS - 1) {
+        shadow.row = shadow.col = -1;
+    } else {
+        ++shadow.col;
+    }
+}
+
+bool on_screen(int row, int col) { return row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS; }
+
+}  // namespace
+
+int pc_colour_to_sgr(int pc_colour) {
+    static constexpr int ORDER[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return ORDER[pc_colour & 7];
+}
+
+int pc_colour_256(int pc_colour) {
+    // The colour cube and grey ramp entries nearest to the PC's palette: 00h, AAh and 55h
+    // levels, brown as AAh 55h 00h (a dark orange).
+    static constexpr int PALETTE[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+                                        240, 63, 83, 87, 203, 207, 227, 231};
+    return PALETTE[pc_colour & 15];
+}
+
+std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen_for(attr, mode)); }
+
+void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out) {
+    bool repaint = !shadow.valid;
+    if (repaint) {
+        shadow.row = shadow.col = -1;
+        shadow.pen_known = false;
+        shadow.cursor_known = false;
+    }
+    bool show = on_screen(frame.cursor_row, frame.cursor_col);
+    // Hide the cursor first when it is to go, so it does not run along the updated cells.
+    if (!show && (!shadow.cursor_known || shadow.cursor_visible)) {
+        out += "\x1b[?25l";
+        shadow.cursor_visible = false;
+        shadow.cursor_known = true;
+    }
+    std::string cells;
+    int jumps = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            std::size_t at = std::size_t(row * SCREEN_COLS + col);
+            if (!repaint && shadow.cells[at] == frame.cells[at]) continue;
+            if (shadow.row != row || shadow.col != col) ++jumps;
+            draw_cell(shadow, row, col, frame.cells[at], mode, cells);
+        }
+    }
+    // A visible cursor that would flicker across many places is hidden while they are drawn.
+    bool hide_while_drawing = show && shadow.cursor_known && shadow.cursor_visible && jumps > 3;
+    if (hide_while_drawing) {
+        out += "\x1b[?25l";
+        shadow.cursor_visible = false;
+    }
+    out += cells;
+    if (show) {
+        move_to(shadow, frame.cursor_row, frame.cursor_col, out);
+        if (!shadow.cursor_known || !shadow.cursor_visible) out += "\x1b[?25h";
+        shadow.cursor_visible = true;
+        shadow.cursor_known = true;
+    }
+    shadow.valid = true;
+}
+
+}  // namespace quorin

@@ -1,0 +1,51 @@
+// The renderer: brings a terminal from what it shows to a new frame of the virtual PC's screen
+// with as few bytes as it can. Pure: a shadow of the terminal and a frame go in, bytes come out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/types.h"
+
+namespace quorin {
+
+// How attributes become SGR: the colour paths by the number of colours the terminal has, or
+// the monochrome adapter's rendering (underline, reverse, bold, blink, no colour).
+enum class ColourMode { MONO, COLOURS_8, COLOURS_16, COLOURS_256 };
+
+// What the terminal shows, as far as the renderer knows it. A shadow that is not `valid`
+// (at start, after a resize) makes the next render repaint everything.
+struct TerminalShadow {
+    std::array<Cell, SCREEN_CELLS> cells{};
+    bool valid = false;
+    int row = -1, col = -1;       // the terminal's cursor; -1: not known (after a deferred wrap)
+    bool cursor_visible = true;   // as last set
+    bool cursor_known = false;    // false until visibility has been set once
+    std::uint8_t pen_attr = 0;    // the attribute whose SGR state is in force
+    bool pen_known = false;
+};
+
+// One frame of the PC screen: 2000 cells, the hardware cursor (off the screen: hidden).
+struct Frame {
+    const Cell* cells;
+    int cursor_row, cursor_col;
+};
+
+// Appends to `out` the bytes that make the terminal show `frame` at its top left, and updates
+// `shadow` to match. Only cells that differ are sent, the cursor is moved only where it does
+// not stand already, SGR only where the attribute changes.
+void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out);
+
+// The SGR parameters for a PC attribute in a mode, without the leading "ESC [" and the final
+// 'm' (for example "0;34;47"). Used by the renderer and by its tests.
+std::string sgr_for(std::uint8_t attr, ColourMode mode);
+
+// The 256-colour palette entry used for PC colour 0-15.
+int pc_colour_256(int pc_colour);
+
+// The SGR colour number (0-7) of PC colour 0-7: the PC counts blue, green, red, SGR red,
+// green, blue.
+int pc_colour_to_sgr(int pc_colour);
+
+}  // namespace quorin

@@ -1,0 +1,291 @@
+#include "console/terminal/terminal_presenter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include "console/pc.h"
+#include "console/terminal/capabilities.h"
+#include "console/terminal/key_decoder.h"
+
+namespace quorin {
+namespace {
+
+// Alternate screen, default rendition, cleared, no automatic margins (so the last cell of the
+// screen never scrolls it).
+constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l";
+// Everything put back: rendition, margins, cursor, the normal screen.
+constexpr char RESTORE_BYTES[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char CLEAR_BYTES[] = "\x1b[0m\x1b[H\x1b[2J";
+
+constexpr int IDLE_WAIT_MS = 100;
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// State the signal handlers read: set up before they are installed, never changed after.
+termios saved_modes{};
+volatile sig_atomic_t terminal_taken = 0;
+volatile sig_atomic_t window_resized = 0;
+
+void write_all(const char* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal is gone; nothing more can be shown
+        bytes += n;
+        length -= std::size_t(n);
+    }
+}
+
+// Async-signal-safe: only write() and tcsetattr() on data prepared at start.
+void give_terminal_back() {
+    if (!terminal_taken) return;
+    terminal_taken = 0;
+    write_all(RESTORE_BYTES, sizeof RESTORE_BYTES - 1);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes);
+}
+
+extern "C" void on_ending_signal(int signal_number) {
+    give_terminal_back();
+    // The signal's own action ends the program (with a core for crashes) once this handler
+    // returns: it stays blocked until then.
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+extern "C" void on_window_change(int) { window_resized = 1; }
+
+long monotonic_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Milliseconds until the next whole second of the real clock begins (1-1000).
+int ms_to_next_second() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return int((1000000 - tv.tv_usec + 999) / 1000);
+}
+
+class TerminalPresenter final : public Presenter {
+public:
+    void begin(ColourMode mode, const TerminalCapabilities& caps) {
+        mode_ = mode;
+        for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
+        write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
+        window_resized = 1;  // measure the terminal before the first picture
+    }
+
+    void poll_input(bool again) override {
+        if (left_) return;
+        flush();
+        read_input(0);
+        if (!pc.input.empty() || !again) return;
+        read_input(std::min({IDLE_WAIT_MS, ms_to_next_second(), escape_wait_ms(IDLE_WAIT_MS)}));
+    }
+
+    void wait_input() override {
+        if (left_) return read_after_leaving();
+        while (pc.input.empty()) {
+            flush();
+            read_input(escape_wait_ms(-1));
+        }
+    }
+
+    void sleep(long microseconds) override {
+        if (!left_) flush();
+        timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
+        while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+            if (!left_) flush();  // a resize during a long pause shows at once
+        }
+    }
+
+    void bell() override { bell_pending_ = true; }
+
+    void leave() override {
+        if (left_) return;
+        flush();
+        left_ = true;
+        give_terminal_back();
+    }
+
+private:
+    // Brings the terminal up to date with the virtual PC, in one write where it fits.
+    void flush() {
+        out_.clear();
+        if (window_resized) measure();
+        if (!too_small_) {
+            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_);
+        }
+        if (bell_pending_) out_ += '\a';
+        bell_pending_ = false;
+        write_all(out_.data(), out_.size());
+    }
+
+    // After a size change: clear, then either the whole picture or the message.
+    void measure() {
+        window_resized = 0;
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) {
+            size.ws_row = SCREEN_ROWS;  // a terminal that does not say is taken as large enough
+            size.ws_col = SCREEN_COLS;
+        }
+        out_ += CLEAR_BYTES;
+        shadow_.valid = false;
+        too_small_ = size.ws_row < SCREEN_ROWS || size.ws_col < SCREEN_COLS;
+        if (too_small_) {
+            std::string message = terminal_too_small_message(size.ws_row, size.ws_col);
+            message.resize(std::min<std::size_t>(message.size(), size.ws_col));
+            out_ += "\x1b[?25l" + message;
+        }
+    }
+
+    // How long a wait may last so that a pending Esc is decided on time; `otherwise` when no
+    // decision is pending.
+    int escape_wait_ms(int otherwise) const {
+        long deadline = key_decoder_deadline(decoder_);
+        if (deadline < 0) return otherwise;
+        return int(std::max(0L, deadline - (monotonic_ms() - last_byte_ms_)));
+    }
+
+    // Waits up to `timeout_ms` (-1: no limit) for bytes, decodes them into pc.input.
+    void read_input(int timeout_ms) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&fd, 1, timeout_ms);
+        std::vector<KeyCode> keys;
+        if (ready > 0) {
+            char buffer[512];
+            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) input_lost();
+            long now = monotonic_ms();
+            for (ssize_t i = 0; i < n; ++i) {
+                key_decode(decoder_, std::uint8_t(buffer[i]), i == 0 ? now - last_byte_ms_ : 0, keys);
+            }
+            if (n > 0) last_byte_ms_ = now;
+        } else {
+            key_decode_idle(decoder_, monotonic_ms() - last_byte_ms_, keys);
+        }
+        std::vector<std::uint8_t> bytes;
+        for (KeyCode key : keys) key_to_dos(key, bytes);
+        pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+    }
+
+    // The terminal hung up: nobody can type any more. End as a hang-up does.
+    [[noreturn]] void input_lost() {
+        give_terminal_back();
+        std::signal(SIGHUP, SIG_DFL);
+        std::raise(SIGHUP);
+        std::_Exit(129);
+    }
+
+    void read_after_leaving() {
+        char byte = 0;
+        ssize_t n = read(STDIN_FILENO, &byte, 1);
+        pc.input.push_back(n == 1 ? std::uint8_t(byte) : std::uint8_t(0x1B));
+    }
+
+    ColourMode mode_ = ColourMode::COLOURS_16;
+    TerminalShadow shadow_;
+    KeyDecoder decoder_;
+    std::string out_;
+    long last_byte_ms_ = 0;
+    bool too_small_ = false;
+    bool bell_pending_ = false;
+    bool left_ = false;
+};
+
+TerminalPresenter* presenter = nullptr;
+
+void leave_at_exit() {
+    if (presenter) presenter->leave();
+}
+
+void install_handlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = on_ending_signal;
+    for (int s : ENDING_SIGNALS) sigaction(s, &action, nullptr);
+    action.sa_handler = on_window_change;  // no SA_RESTART: a wait wakes up to redraw
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+bool take_modes() {
+    if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
+    termios raw = saved_modes;
+    // Raw input: every key reaches the program, Ctrl-C and Ctrl-S included, nothing echoed.
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
+    terminal_taken = 1;
+    return true;
+}
+
+}  // namespace
+
+ColourMode terminal_colour_mode(int colours, bool no_color) {
+    if (no_color || colours < 8) return ColourMode::MONO;
+    if (colours >= 256) return ColourMode::COLOURS_256;
+    if (colours >= 16) return ColourMode::COLOURS_16;
+    return ColourMode::COLOURS_8;
+}
+
+void terminal_set_adapter(ColourMode mode) {
+    pc.equipment_word &= std::uint16_t(~EQUIPMENT_VIDEO_MASK);
+    if (mode == ColourMode::MONO) {
+        pc.equipment_word |= EQUIPMENT_VIDEO_MONO;
+        pc.ega_info &= std::uint8_t(~1);
+    } else {
+        pc.equipment_word |= EQUIPMENT_VIDEO_EGA;
+        pc.ega_info |= 1;
+    }
+}
+
+std::string terminal_too_small_message(int rows, int cols) {
+    return "The terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
+           "; make it at least 80 columns by 25 rows.";
+}
+
+int terminal_start(std::string& message) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        message = "This program needs a terminal: standard input and output are not one.";
+        return -1;
+    }
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+        message = "This program needs a terminal: TERM is not set.";
+        return -1;
+    }
+    TerminalCapabilities caps;
+    std::string why;
+    if (!terminal_capabilities(term, caps, why)) {
+        message = "This program needs a terminal: " + why + ".";
+        return -1;
+    }
+    const char* no_color = std::getenv("NO_COLOR");
+    ColourMode mode = terminal_colour_mode(caps.colours, no_color != nullptr && *no_color != '\0');
+    static TerminalPresenter the_presenter;
+    install_handlers();
+    if (!take_modes()) {
+        message = "This program needs a terminal: its modes cannot be set.";
+        return -1;
+    }
+    presenter = &the_presenter;
+    presenter->begin(mode, caps);
+    std::atexit(leave_at_exit);
+    pc.presenter = presenter;
+    pc.clock.real = true;
+    terminal_set_adapter(mode);
+    return 0;
+}
+
+}  // namespace quorin

@@ -1,0 +1,32 @@
+// The terminal presenter: shows the virtual PC in a real terminal and feeds it the keys typed
+// there. The program calls terminal_start once before the layer starts; from then on the
+// virtual PC calls the presenter whenever the program waits, and pc_leave (or any way out:
+// exit, a terminal error, a signal, a crash) gives the terminal back as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/terminal/renderer.h"
+
+namespace quorin {
+
+// Takes over the terminal on standard input and output: reads its capabilities from the
+// terminal database, switches to raw input and the alternate screen, installs the handlers that
+// restore the terminal on signals and crashes, and makes itself pc.presenter with the real
+// clock and the adapter the terminal can show (colour: EGA-class colour; no colours or
+// NO_COLOR set: monochrome adapter). Returns 0. Returns -1 without touching the terminal when
+// there is none to take (standard input or output not a terminal, TERM unset or unknown, a
+// terminal that cannot place the cursor); `message` then holds one line saying why, without
+// a newline, for the program to print before it ends with a non-zero status.
+int terminal_start(std::string& message);
+
+// The way a terminal with `colours` colours is drawn (NO_COLOR set: `no_color`), and what the
+// BIOS of the virtual PC reports for it. Exposed for tests.
+ColourMode terminal_colour_mode(int colours, bool no_color);
+void terminal_set_adapter(ColourMode mode);
+
+// The message shown in place of the picture while the terminal is smaller than 80 x 25.
+std::string terminal_too_small_message(int rows, int cols);
+
+}  // namespace quorin

@@ -1,0 +1,237 @@
+// The terminal presenter end to end: quorin-termcheck in a pseudo-terminal, read through libvterm.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/terminal/cp437.h"
+#include "console/terminal/renderer.h"
+#include "support/child_process.h"
+#include "support/pty_harness.h"
+
+namespace quorin::test {
+namespace {
+
+const std::string TERMCHECK = QUORIN_BUILD_DIR "/quorin-termcheck";
+constexpr int TIMEOUT_MS = 5000;
+
+PtyProgram::Options termcheck(std::vector<std::string> args = {}) {
+    PtyProgram::Options options;
+    options.program = TERMCHECK;
+    options.args = std::move(args);
+    return options;
+}
+
+// Starts termcheck and waits for its first picture.
+class Termcheck : public testing::Test {
+protected:
+    void start(const PtyProgram::Options& options) {
+        run_ = std::make_unique<PtyProgram>(options);
+        ASSERT_TRUE(run_->started());
+        ASSERT_TRUE(run_->wait_for_text("KEY 0:", TIMEOUT_MS, 24)) << run_->screen_text() << run_->stderr_text();
+    }
+    void start_args(std::vector<std::string> args) { start(termcheck(std::move(args))); }
+    void start() { start(termcheck()); }
+
+    // Sends the bytes of one key and waits for termcheck to show the codes it received.
+    void expect_key(const std::string& bytes, const std::string& codes) {
+        run_->send(bytes);
+        ++keys_;
+        std::string expected = "KEY " + std::to_string(keys_) + ": " + codes + " ";
+        EXPECT_TRUE(run_->wait_for_text(expected, TIMEOUT_MS, 24)) << "expected " << expected << "\n" << run_->row_text(24);
+    }
+
+    void expect_terminal_restored() {
+        EXPECT_TRUE(run_->modes_restored());
+        EXPECT_FALSE(run_->alt_screen());
+        EXPECT_TRUE(run_->cursor_visible());
+    }
+
+    std::unique_ptr<PtyProgram> run_;
+    int keys_ = 0;
+};
+
+TEST_F(Termcheck, ShowsEveryGlyph) {
+    start();
+    for (int ch = 0; ch < 256; ++ch) {
+        SCOPED_TRACE(ch);
+        CellView cell = run_->cell(ch / 32, ch % 32);
+        EXPECT_EQ(cell.code_point, cp437_unicode(std::uint8_t(ch)));
+        EXPECT_EQ(cell.glyph, cp437_utf8(std::uint8_t(ch)));
+    }
+}
+
+TEST_F(Termcheck, ShowsEveryAttributeInThePcPalette) {
+    start();
+    for (int attr = 0; attr < 256; ++attr) {
+        SCOPED_TRACE(attr);
+        CellView cell = run_->cell(8 + attr / 16, attr % 16);
+        EXPECT_EQ(cell.glyph, "X");
+        EXPECT_EQ(cell.fg, pc_colour_256(attr & 0x0F));
+        EXPECT_EQ(cell.bg, pc_colour_256((attr >> 4) & 7));
+        EXPECT_EQ(cell.blink, (attr & 0x80) != 0);
+        EXPECT_FALSE(cell.bold || cell.underline || cell.reverse);
+    }
+}
+
+TEST_F(Termcheck, EveryKeyArrivesAsItsDosCodes) {
+    start();
+    struct {
+        KeyCode key;
+        const char* codes;
+    } keys[] = {
+        {'a', "61"}, {'Z', "5A"}, {13, "0D"}, {8, "08"}, {9, "09"}, {3, "03"}, {0x82, "82"}, {0xB0, "B0"},
+        {KEY_F1, "00 3B"}, {256 + 0x3C, "00 3C"}, {256 + 0x3D, "00 3D"}, {256 + 0x3E, "00 3E"},
+        {256 + 0x3F, "00 3F"}, {256 + 0x40, "00 40"}, {256 + 0x41, "00 41"}, {256 + 0x42, "00 42"},
+        {256 + 0x43, "00 43"}, {KEY_F10, "00 44"}, {KEY_HOME, "00 47"}, {KEY_UP, "00 48"},
+        {KEY_PGUP, "00 49"}, {KEY_LEFT, "00 4B"}, {KEY_RIGHT, "00 4D"}, {KEY_END, "00 4F"},
+        {KEY_DOWN, "00 50"}, {KEY_PGDN, "00 51"}, {KEY_INS, "00 52"}, {KEY_DEL, "00 53"},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.codes);
+        expect_key(xterm_key(k.key), k.codes);
+    }
+    // Ctrl-C was a key, not a signal: the program is still there.
+    EXPECT_FALSE(run_->exited());
+}
+
+TEST_F(Termcheck, EscAloneAndUnknownSequencesDroppedWhole) {
+    start();
+    expect_key("\x1b", "1B");
+    // A mouse report, focus reports and an unknown key reach the program as nothing at all:
+    // the next key shown is the 'q' after them, numbered as the very next key.
+    run_->send("\x1b[<0;10;5M\x1b[I\x1b[O\x1b[99~");
+    expect_key("q", "71");
+    expect_key("\x1b[1;5C", "00 74");
+}
+
+TEST_F(Termcheck, NormalEndRestoresTheTerminalThenPrints) {
+    start();
+    run_->send("\x18");
+    ASSERT_TRUE(run_->wait_exit(TIMEOUT_MS));
+    EXPECT_EQ(run_->exit_code(), 0);
+    expect_terminal_restored();
+    EXPECT_TRUE(run_->wait_for_text("termcheck: done", 1000)) << run_->screen_text();
+}
+
+TEST_F(Termcheck, ExitWithoutLeavingRestoresTheTerminal) {
+    start_args({"exit"});
+    run_->send("a");
+    ASSERT_TRUE(run_->wait_exit(TIMEOUT_MS));
+    EXPECT_EQ(run_->exit_code(), 5);
+    expect_terminal_restored();
+}
+
+TEST_F(Termcheck, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        SCOPED_TRACE(signal_number);
+        start();
+        run_->kill_with(signal_number);
+        ASSERT_TRUE(run_->wait_exit(TIMEOUT_MS));
+        EXPECT_EQ(run_->term_signal(), signal_number);
+        expect_terminal_restored();
+    }
+}
+
+TEST_F(Termcheck, CrashesRestoreTheTerminalAndStillCrash) {
+    struct {
+        const char* mode;
+        int signal_number;
+    } crashes[] = {{"abort", SIGABRT}, {"segv", SIGSEGV}};
+    for (const auto& crash : crashes) {
+        SCOPED_TRACE(crash.mode);
+        start_args({crash.mode});
+        run_->send("a");
+        ASSERT_TRUE(run_->wait_exit(TIMEOUT_MS));
+        EXPECT_EQ(run_->term_signal(), crash.signal_number);
+        expect_terminal_restored();
+    }
+}
+
+TEST_F(Termcheck, SmallTerminalShowsAMessageUntilItIsLargeEnough) {
+    start();
+    run_->resize(20, 60);
+    ASSERT_TRUE(run_->wait_for_text("make it at least 80 columns", TIMEOUT_MS, 0)) << run_->screen_text();
+    EXPECT_TRUE(run_->wait_for_text("60 x 20", 100, 0));
+    run_->resize(25, 80);
+    ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 8)) << run_->screen_text();
+    EXPECT_EQ(run_->cell(1, 0).glyph, cp437_utf8(32));
+    EXPECT_EQ(run_->cell(7, 31).glyph, cp437_utf8(255));
+    EXPECT_EQ(run_->row_text(0).find("make it"), std::string::npos);
+    expect_key("k", "6B");
+}
+
+TEST_F(Termcheck, NoColorGivesTheMonochromeRendering) {
+    PtyProgram::Options options = termcheck();
+    options.env.emplace_back("NO_COLOR", "1");
+    start(options);
+    struct {
+        int attr;
+        bool underline, reverse, bold;
+    } cases[] = {{0x07, false, false, false}, {0x01, true, false, false}, {0x70, false, true, false},
+                 {0x0F, false, false, true}, {0x09, true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attr);
+        CellView cell = run_->cell(8 + c.attr / 16, c.attr % 16);
+        EXPECT_EQ(cell.fg, -1);
+        EXPECT_EQ(cell.bg, -1);
+        EXPECT_EQ(cell.underline, c.underline);
+        EXPECT_EQ(cell.reverse, c.reverse);
+        EXPECT_EQ(cell.bold, c.bold);
+    }
+}
+
+TEST_F(Termcheck, SpeakerRingsTheBellOnce) {
+    start();
+    expect_key("\x07", "07");
+    EXPECT_EQ(run_->bells(), 1);
+}
+
+TEST_F(Termcheck, HiddenCursorIsHiddenAndComesBack) {
+    start();
+    expect_key("\x01", "01");
+    EXPECT_FALSE(run_->cursor_visible());
+    expect_key("b", "62");
+    EXPECT_TRUE(run_->cursor_visible());
+    EXPECT_EQ(run_->cursor_row(), 24);
+    EXPECT_EQ(run_->cursor_col(), 9);  // after "KEY 2: 62"
+}
+
+TEST_F(Termcheck, ClockTicksWhileWaitingForAKey) {
+    start();
+    ASSERT_TRUE(run_->wait_for([&] { return run_->row_text(24).substr(72, 8).find(':') == 2; }, TIMEOUT_MS));
+    std::string first = run_->row_text(24).substr(72, 8);
+    EXPECT_TRUE(run_->wait_for([&] { return run_->row_text(24).substr(72, 8) != first; }, 2500))
+        << "the clock stood at " << first;
+}
+
+TEST(TermcheckRefusal, UnknownTerminalTypeIsOneLineAndAFailure) {
+    PtyProgram::Options options = termcheck();
+    options.term = "no-such-terminal-type";
+    PtyProgram run(options);
+    ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));
+    EXPECT_EQ(run.exit_code(), 2);
+    EXPECT_EQ(run.stderr_text(),
+              "quorin-termcheck: This program needs a terminal: terminal type \"no-such-terminal-type\" (TERM) is unknown.\n");
+    EXPECT_TRUE(run.modes_restored());
+    EXPECT_FALSE(run.alt_screen());
+}
+
+TEST(TermcheckRefusal, NoTerminalAtAllIsOneLineAndAFailure) {
+    ChildResult result = run_in_child([] {
+        int null_fd = open("/dev/null", O_RDONLY);
+        dup2(null_fd, STDIN_FILENO);
+        execl(TERMCHECK.c_str(), TERMCHECK.c_str(), nullptr);
+        _exit(127);
+    });
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quorin-termcheck: This program needs a terminal: standard input and output are not one.\n");
+}
+
+}  // namespace
+}  // namespace quorin::test

@@ -1,0 +1,149 @@
+// The end-to-end harness: runs a program in a pseudo-terminal, as a user's terminal would, and
+// reads what it shows through libvterm, cell by cell, with colours and attributes.
+//
+//     PtyProgram::Options options;
+//     options.program = QUORIN_BUILD_DIR "/quorincfg";
+//     options.cwd = temp_dir;                       // where QUORIN.CNF lives
+//     PtyProgram run(options);                      // started at once, TERM=xterm-256color
+//     ASSERT_TRUE(run.wait_for_text("Page 1", 5000)) << run.screen_text();
+//     run.send_key(KEY_PGDN);                       // the bytes xterm sends for PgDn
+//     run.send("hello");                            // bytes as typed
+//     CellView cell = run.cell(3, 10);              // glyph, colours, bold, ...
+//     run.send_key(27);
+//     ASSERT_TRUE(run.wait_exit(5000));
+//     EXPECT_EQ(run.exit_code(), 0);
+//     EXPECT_TRUE(run.modes_restored());            // the pty's modes as before the start
+//
+// Everything is single-threaded: the harness reads the program's output only inside its own
+// calls (wait_for_text, wait_for, pump, wait_exit), so a test that inspects the screen should
+// first wait for what it expects. The program's standard error goes to a pipe of its own
+// (stderr_text); standard input and output are the pty.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/types.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace quorin::test {
+
+// One cell of the emulated terminal.
+struct CellView {
+    std::string glyph;           // UTF-8; a blank cell is " "
+    char32_t code_point = ' ';
+    int fg = -1, bg = -1;        // palette index 0-255, -1 for the terminal's default colour
+    bool bold = false, underline = false, blink = false, reverse = false, italic = false;
+};
+
+// The bytes xterm sends for a key given as a DOS KeyCode (characters as themselves, code page
+// 437 bytes from 80h as their UTF-8 glyph; extended keys as 256 + scan code, in xterm's normal
+// cursor mode: Up "ESC [ A", F1 "ESC O P", PgDn "ESC [ 6 ~", ...). Empty for keys xterm
+// cannot send.
+std::string xterm_key(KeyCode key);
+
+// Scan-code KeyCodes for the keys the tests use.
+constexpr KeyCode KEY_F1 = 256 + 0x3B, KEY_F2 = 256 + 0x3C, KEY_F10 = 256 + 0x44;
+constexpr KeyCode KEY_HOME = 256 + 0x47, KEY_UP = 256 + 0x48, KEY_PGUP = 256 + 0x49;
+constexpr KeyCode KEY_LEFT = 256 + 0x4B, KEY_RIGHT = 256 + 0x4D, KEY_END = 256 + 0x4F;
+constexpr KeyCode KEY_DOWN = 256 + 0x50, KEY_PGDN = 256 + 0x51, KEY_INS = 256 + 0x52;
+constexpr KeyCode KEY_DEL = 256 + 0x53;
+
+class PtyProgram {
+public:
+    struct Options {
+        std::string program;                 // path of the executable
+        std::vector<std::string> args;       // arguments after argv[0]
+        std::string cwd;                     // working directory; empty: the test's own
+        std::vector<std::pair<std::string, std::string>> env;  // set in the child's environment
+        std::vector<std::string> unset_env;  // removed from it (NO_COLOR is removed by default)
+        std::string term = "xterm-256color";  // TERM; empty removes it
+        int rows = SCREEN_ROWS, cols = SCREEN_COLS;
+    };
+
+    // Starts the program at once. started() tells whether the fork and exec worked.
+    explicit PtyProgram(const Options& options);
+    // Kills the program if it still runs and waits for it.
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+
+    // Types bytes into the terminal, or one key as xterm sends it.
+    void send(const std::string& bytes);
+    void send_key(KeyCode key);
+
+    // Reads the program's output into the emulated screen for up to `timeout_ms`, returning
+    // early as soon as `done` holds (checked after every read). Returns whether it holds.
+    bool wait_for(const std::function<bool()>& done, int timeout_ms);
+    // Waits until `text` appears on screen row `row` (-1: anywhere on the screen).
+    bool wait_for_text(const std::string& text, int timeout_ms, int row = -1);
+    // Reads whatever output arrives within `timeout_ms`.
+    void pump(int timeout_ms);
+
+    // The emulated screen: one row as UTF-8 (trailing blanks kept), all rows joined by '\n'.
+    std::string row_text(int row) const;
+    std::string screen_text() const;
+    CellView cell(int row, int col) const;
+    int cursor_row() const { return cursor_row_; }
+    int cursor_col() const { return cursor_col_; }
+    bool cursor_visible() const { return cursor_visible_; }
+    bool alt_screen() const { return alt_screen_; }
+    int bells() const { return bells_; }
+    // Every byte the program wrote to the terminal so far.
+    const std::string& output() const { return output_; }
+
+    // Changes the terminal's size; the program receives SIGWINCH.
+    void resize(int rows, int cols);
+    // Sends a signal to the program.
+    void kill_with(int signal_number);
+
+    // Waits up to `timeout_ms` for the program to end, reading its output meanwhile.
+    bool wait_exit(int timeout_ms);
+    bool exited() const { return finished_; }
+    int exit_code() const;    // the status passed to exit(), -1 when it did not exit normally
+    int term_signal() const;  // the signal that ended it, 0 when none did
+    std::string stderr_text() const { return stderr_; }
+
+    // The pty's terminal modes now, and whether the modes that matter to a shell (input
+    // flags, output flags, local flags, control characters) are back as they were before the
+    // program started.
+    termios modes() const;
+    bool modes_restored() const;
+
+private:
+    void feed(const char* bytes, std::size_t length);
+    bool read_available(int timeout_ms);
+    void reap(bool block);
+
+    int master_ = -1;
+    int slave_ = -1;     // kept open, so the modes can be read after the program has ended
+    int stderr_fd_ = -1;
+    pid_t pid_ = -1;
+    bool finished_ = false;
+    int status_ = 0;
+    termios initial_modes_{};
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::string output_;
+    std::string stderr_;
+    int rows_, cols_;
+    int cursor_row_ = 0, cursor_col_ = 0;
+    bool cursor_visible_ = true;
+    bool alt_screen_ = false;
+    int bells_ = 0;
+
+    friend struct PtyCallbacks;
+};
+
+}  // namespace quorin::test

@@ -1,0 +1,327 @@
+#include "console/terminal/renderer.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "console/terminal/cp437.h"
+
+namespace quorin {
+namespace {
+
+// libvterm as the terminal: 80 x 25, UTF-8, xterm's deferred wrap and automatic margins.
+class Vterm {
+public:
+    Vterm() : vt_(vterm_new(SCREEN_ROWS, SCREEN_COLS)) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        callbacks_.movecursor = [](VTermPos pos, VTermPos, int visible, void* user) {
+            auto* self = static_cast<Vterm*>(user);
+            self->cursor_ = pos;
+            self->visible_ = visible != 0;
+            return 1;
+        };
+        callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+            if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Vterm*>(user)->visible_ = value->boolean;
+            return 1;
+        };
+        vterm_screen_set_callbacks(screen_, &callbacks_, this);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Vterm() { vterm_free(vt_); }
+
+    void feed(const std::string& bytes) {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        vterm_screen_flush_damage(screen_);
+    }
+    VTermScreenCell cell(int row, int col) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{row, col}, &c);
+        return c;
+    }
+    VTermPos cursor() const { return cursor_; }
+    bool cursor_visible() const { return visible_; }
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+    VTermScreenCallbacks callbacks_{};
+    VTermPos cursor_{0, 0};
+    bool visible_ = true;
+};
+
+// The colours of the PC's palette, as a colour adapter shows them.
+constexpr std::array<std::uint32_t, 16> PC_RGB = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The terminal's standard colours 0-7 and their bright forms 8-15, in SGR order.
+int sgr_index_of(int pc_colour) { return pc_colour_to_sgr(pc_colour & 7) + (pc_colour & 8); }
+
+// The colour xterm (and the terminals that copy its palette) shows for entry 16-255: a 6 x 6 x 6
+// cube, then a ramp of greys. libvterm's own cube differs, so it is computed here.
+std::uint32_t xterm_rgb(int index) {
+    if (index >= 232) {
+        std::uint32_t grey = std::uint32_t(8 + 10 * (index - 232));
+        return grey << 16 | grey << 8 | grey;
+    }
+    static constexpr std::uint32_t LEVELS[6] = {0, 95, 135, 175, 215, 255};
+    int cube = index - 16;
+    return LEVELS[cube / 36] << 16 | LEVELS[cube / 6 % 6] << 8 | LEVELS[cube % 6];
+}
+
+bool near(const VTermColor& colour, std::uint32_t expected) {
+    std::uint32_t rgb = xterm_rgb(colour.indexed.idx);
+    int e[3] = {int(expected >> 16), int((expected >> 8) & 0xFF), int(expected & 0xFF)};
+    int got[3] = {int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF)};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(got[i] - e[i]) > 10) return false;
+    return true;
+}
+
+// Checks that the terminal shows `cells` in every cell: glyph, colours and attributes.
+void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells, ColourMode mode) {
+    int failures = 0;
+    for (int row = 0; row < SCREEN_ROWS && failures < 5; ++row) {
+        for (int col = 0; col < SCREEN_COLS && failures < 5; ++col) {
+            Cell want = cells[std::size_t(row * SCREEN_COLS + col)];
+            VTermScreenCell got = term.cell(row, col);
+            SCOPED_TRACE(testing::Message() << "cell " << row << "," << col << " ch " << int(want.ch)
+                                            << " attr " << int(want.attr));
+            int fg = want.attr & 0x0F, bg = (want.attr >> 4) & 7;
+            char32_t glyph = got.chars[0] ? got.chars[0] : U' ';
+            bool ok = glyph == cp437_unicode(want.ch) && bool(got.attrs.blink) == bool(want.attr & 0x80) &&
+                      !got.attrs.underline && !got.attrs.reverse;
+            ok = ok && VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg);
+            if (ok && mode == ColourMode::COLOURS_256) {
+                ok = got.fg.indexed.idx >= 16 && got.bg.indexed.idx >= 16 && near(got.fg, PC_RGB[std::size_t(fg)]) &&
+                     near(got.bg, PC_RGB[std::size_t(bg)]) && !got.attrs.bold;
+            } else if (ok && mode == ColourMode::COLOURS_16) {
+                ok = got.fg.indexed.idx == sgr_index_of(fg) && got.bg.indexed.idx == sgr_index_of(bg) &&
+                     !got.attrs.bold;
+            } else if (ok) {
+                ok = got.fg.indexed.idx == sgr_index_of(fg & 7) && got.bg.indexed.idx == sgr_index_of(bg) &&
+                     bool(got.attrs.bold) == (fg >= 8);
+            }
+            if (!ok) {
+                ++failures;
+                ADD_FAILURE() << "glyph U+" << std::hex << unsigned(glyph) << " fg " << std::dec
+                              << int(got.fg.indexed.idx) << " bg " << int(got.bg.indexed.idx) << " bold "
+                              << got.attrs.bold << " blink " << got.attrs.blink;
+            }
+        }
+    }
+}
+
+// A random change of a frame: one cell, a run (often across the end of a row), a rectangle
+// or the whole screen, and a new cursor (sometimes hidden).
+void mutate(std::array<Cell, SCREEN_CELLS>& cells, int& cursor_row, int& cursor_col, std::mt19937& random) {
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    auto random_cell = [&] { return Cell{std::uint8_t(pick(256)), std::uint8_t(pick(256))}; };
+    switch (pick(4)) {
+        case 0: cells[std::size_t(pick(SCREEN_CELLS))] = random_cell(); break;
+        case 1: {
+            int start = pick(SCREEN_CELLS), length = 1 + pick(160);
+            Cell cell = random_cell();
+            for (int i = start; i < std::min(SCREEN_CELLS, start + length); ++i) {
+                cells[std::size_t(i)] = pick(3) ? cell : random_cell();
+            }
+            break;
+        }
+        case 2: {
+            int top = pick(SCREEN_ROWS), left = pick(SCREEN_COLS);
+            int bottom = std::min(SCREEN_ROWS - 1, top + pick(10)), right = std::min(SCREEN_COLS - 1, left + pick(40));
+            std::uint8_t attr = std::uint8_t(pick(256));
+            for (int r = top; r <= bottom; ++r)
+                for (int c = left; c <= right; ++c) cells[std::size_t(r * SCREEN_COLS + c)] = Cell{std::uint8_t(pick(256)), attr};
+            break;
+        }
+        default:
+            for (Cell& cell : cells) cell = random_cell();
+    }
+    if (pick(5) == 0) {
+        cursor_row = 25;
+        cursor_col = 81;
+    } else {
+        cursor_row = pick(SCREEN_ROWS);
+        cursor_col = pick(SCREEN_COLS);
+    }
+}
+
+class RendererRoundTrip : public testing::TestWithParam<ColourMode> {};
+
+TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 random(seed);
+        Vterm term;
+        TerminalShadow shadow;
+        std::array<Cell, SCREEN_CELLS> cells;
+        cells.fill(Cell{' ', 0x07});
+        int cursor_row = 0, cursor_col = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            if (frame > 0) mutate(cells, cursor_row, cursor_col, random);
+            std::string bytes;
+            render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, GetParam(), bytes);
+            term.feed(bytes);
+            expect_shows(term, cells, GetParam());
+            bool shown = cursor_row < SCREEN_ROWS && cursor_col < SCREEN_COLS;
+            ASSERT_EQ(term.cursor_visible(), shown);
+            if (shown) {
+                ASSERT_EQ(term.cursor().row, cursor_row);
+                ASSERT_EQ(term.cursor().col, cursor_col);
+            }
+            if (HasFailure()) return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourPaths, RendererRoundTrip,
+                         testing::Values(ColourMode::COLOURS_16, ColourMode::COLOURS_8, ColourMode::COLOURS_256),
+                         [](const testing::TestParamInfo<ColourMode>& info) {
+                             return info.param == ColourMode::COLOURS_16  ? std::string("Colours16")
+                                    : info.param == ColourMode::COLOURS_8 ? std::string("Colours8")
+                                                                          : std::string("Colours256");
+                         });
+
+// A renderer with a first frame of blanks in 07h already drawn, the cursor at (10, 10).
+struct DrawnScreen {
+    std::array<Cell, SCREEN_CELLS> cells;
+    TerminalShadow shadow;
+    ColourMode mode;
+    int cursor_row = 10, cursor_col = 10;
+
+    explicit DrawnScreen(ColourMode m = ColourMode::COLOURS_16) : mode(m) {
+        cells.fill(Cell{' ', 0x07});
+        render();
+    }
+    std::string render() {
+        std::string bytes;
+        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes);
+        return bytes;
+    }
+    Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }
+};
+
+TEST(Renderer, SendsOnlyWhatChanged) {
+    DrawnScreen screen;
+    EXPECT_EQ(screen.render(), "") << "nothing changed, nothing sent";
+
+    screen.at(10, 10) = Cell{'A', 0x07};
+    screen.cursor_col = 11;
+    EXPECT_EQ(screen.render(), "A") << "typing at the cursor costs the glyph alone";
+
+    screen.at(10, 11) = Cell{'B', 0x1E};
+    screen.cursor_col = 12;
+    EXPECT_EQ(screen.render(), "\x1b[93;44mB") << "the attribute is set once, without a reset";
+
+    screen.at(10, 12) = Cell{'C', 0x1E};
+    screen.cursor_col = 13;
+    EXPECT_EQ(screen.render(), "C") << "the same attribute again is not sent again";
+
+    screen.at(3, 40) = Cell{0xB0, 0x1E};
+    EXPECT_EQ(screen.render(), "\x1b[4;41H\xe2\x96\x91\x1b[11;14H") << "a cell elsewhere: there and back";
+
+    screen.at(10, 15) = Cell{'D', 0x1E};
+    screen.cursor_col = 16;
+    EXPECT_EQ(screen.render(), "\x1b[2C" "D") << "a short way along the row";
+}
+
+TEST(Renderer, HiddenCursorIsHiddenOnceAndShownAgain) {
+    DrawnScreen screen;
+    screen.cursor_row = 25;
+    screen.cursor_col = 81;
+    EXPECT_EQ(screen.render(), "\x1b[?25l");
+    EXPECT_EQ(screen.render(), "");
+    screen.cursor_row = 0;
+    screen.cursor_col = 0;
+    EXPECT_EQ(screen.render(), "\x1b[H\x1b[?25h");
+}
+
+TEST(Renderer, NoGlyphReachesTheTerminalAsAControlCode) {
+    std::array<Cell, SCREEN_CELLS> cells;
+    for (int i = 0; i < SCREEN_CELLS; ++i) cells[std::size_t(i)] = Cell{std::uint8_t(i), 0x07};
+    TerminalShadow shadow;
+    std::string bytes;
+    render_frame(shadow, Frame{cells.data(), 25, 81}, ColourMode::COLOURS_16, bytes);
+    // Strip the control sequences the renderer sends on purpose; no control byte may be left.
+    std::string rest;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b') {
+            ASSERT_EQ(bytes[i + 1], '[');
+            i += 2;
+            while (i < bytes.size() && (std::uint8_t(bytes[i]) < 0x40 || std::uint8_t(bytes[i]) > 0x7E)) ++i;
+            continue;
+        }
+        rest += bytes[i];
+    }
+    for (unsigned char byte : rest) EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << int(byte);
+}
+
+TEST(Renderer, PcColourOrderAndBrightForegrounds) {
+    struct {
+        std::uint8_t attr;
+        ColourMode mode;
+        const char* sgr;
+    } cases[] = {
+        {0x01, ColourMode::COLOURS_16, "0;34;40"},   // blue
+        {0x04, ColourMode::COLOURS_16, "0;31;40"},   // red
+        {0x06, ColourMode::COLOURS_16, "0;33;40"},   // brown
+        {0x4E, ColourMode::COLOURS_16, "0;93;41"},   // yellow on red
+        {0x9F, ColourMode::COLOURS_16, "0;5;97;44"},  // blinking white on blue
+        {0x4E, ColourMode::COLOURS_8, "0;1;33;41"},  // bright as bold
+        {0x06, ColourMode::COLOURS_256, "0;38;5;130;48;5;16"},  // brown is a dark orange
+        {0x07, ColourMode::MONO, "0"},
+        {0x01, ColourMode::MONO, "0;4"},
+        {0x09, ColourMode::MONO, "0;1;4"},
+        {0x70, ColourMode::MONO, "0;7"},
+        {0x0F, ColourMode::MONO, "0;1"},
+        {0xF0, ColourMode::MONO, "0;5;7"},
+        {0x1F, ColourMode::MONO, "0;1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "attr " << int(c.attr) << " mode " << int(c.mode));
+        EXPECT_EQ(sgr_for(c.attr, c.mode), c.sgr);
+    }
+}
+
+TEST(Renderer, MonochromeAdapterRendering) {
+    struct {
+        std::uint8_t attr;
+        bool bold, underline, reverse, blink;
+    } cases[] = {
+        {0x07, false, false, false, false}, {0x01, false, true, false, false}, {0x09, true, true, false, false},
+        {0x70, false, false, true, false},  {0x0F, true, false, false, false}, {0x87, false, false, false, true},
+        {0xF0, false, false, true, true},   {0x17, false, false, false, false},
+    };
+    std::array<Cell, SCREEN_CELLS> cells;
+    cells.fill(Cell{' ', 0x07});
+    for (std::size_t i = 0; i < std::size(cases); ++i) cells[i * 2] = Cell{'M', cases[i].attr};
+    cells[40] = Cell{'H', 0x00};  // black on black shows nothing
+    Vterm term;
+    TerminalShadow shadow;
+    std::string bytes;
+    render_frame(shadow, Frame{cells.data(), 0, 0}, ColourMode::MONO, bytes);
+    term.feed(bytes);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "attr " << int(cases[i].attr));
+        VTermScreenCell got = term.cell(0, int(i * 2));
+        EXPECT_EQ(got.chars[0], U'M');
+        EXPECT_EQ(bool(got.attrs.bold), cases[i].bold);
+        EXPECT_EQ(bool(got.attrs.underline), cases[i].underline);
+        EXPECT_EQ(bool(got.attrs.reverse), cases[i].reverse);
+        EXPECT_EQ(bool(got.attrs.blink), cases[i].blink);
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
+    }
+    EXPECT_EQ(term.cell(0, 40).chars[0], U' ');
+}
+
+}  // namespace
+}  // namespace quorin
