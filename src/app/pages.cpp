@@ -33,7 +33,7 @@ struct PageField {
     const char* prompt = nullptr;
     char* record_field = nullptr;
     std::size_t width = 0;       // bytes of the record field, its NUL included
-    char copy[32] = {};          // the field's bytes and one more NUL behind them
+    char copy[32] = {};          // the field's bytes, always with a NUL in its last one
 };
 
 PageField page_fields[PAGE_COUNT][PAGE_MAX_FIELDS];
@@ -146,8 +146,10 @@ void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigR
     int count = page_field_count[page - 1] = define_page_fields(page, record);
     for (int i = 0; i < count; ++i) {
         PageField& f = page_fields[page - 1][i];
-        std::memcpy(f.copy, f.record_field, f.width);
-        f.copy[f.width] = '\0';
+        // The field's last byte is its NUL and never an entry position; the copy puts a NUL
+        // there whatever the record holds, so a damaged field shows no more than its width.
+        std::memcpy(f.copy, f.record_field, f.width - 1);
+        f.copy[f.width - 1] = '\0';
         form_add_field(form, w, f.row, f.col, f.copy, f.picture, nullptr, f.prompt, 0, attr_default,
                        attr_default);
     }
@@ -156,7 +158,7 @@ void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigR
 void page_fields_store(std::int16_t page) {
     for (int i = 0; i < page_field_count[page - 1]; ++i) {
         const PageField& f = page_fields[page - 1][i];
-        std::memcpy(f.record_field, f.copy, f.width);
+        std::memcpy(f.record_field, f.copy, f.width - 1);
     }
 }
 

@@ -27,14 +27,15 @@ void page_labels_draw(std::int16_t w);
 void page_numbers_draw(std::int16_t w, std::int16_t page);
 
 // Adds the fields of page `page` to `form` (which must be empty), each showing its current
-// value at once. The fields are edited in a copy of each record field that always ends in a
-// NUL, so that a damaged record (a field without a NUL) is never read past its own width; call
-// page_fields_store after form_run to bring the edits into the record.
+// value at once. The fields are edited in a copy of each record field whose last byte is
+// always a NUL, so that a damaged record (a field without a NUL) is never shown, read or
+// written past its own width; call page_fields_store after form_run to bring the edits into
+// the record.
 void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigRecord& record);
 
 // Copies what was edited in the fields last added for page `page` back into the record they
-// came from. Only bytes in front of a field's first NUL can have changed, so every other byte
-// keeps its value.
+// came from. Only bytes in front of a field's first NUL can have changed, so every other byte,
+// the field's last one included, keeps its value.
 void page_fields_store(std::int16_t page);
 
 // Writes the five general settings as plain brown text inside their bracket frames of window

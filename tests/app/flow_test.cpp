@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +40,46 @@ void expect_blank_field(int row, int col, int width, std::uint8_t attr) {
     for (int c = col; c < col + width; ++c) ASSERT_EQ(screen_cell(row, c).attr, attr) << row << "," << c;
 }
 
+// The screen row as UTF-8, for the glyphs the editor's pages use; anything else shows as "?".
+std::string row_utf8(int row) {
+    std::string text;
+    for (int col = 0; col < 80; ++col) {
+        std::uint8_t ch = screen_cell(row, col).ch;
+        switch (ch) {
+            case 179: text += "\u2502"; break;
+            case 196: text += "\u2500"; break;
+            case 218: text += "\u250c"; break;
+            case 191: text += "\u2510"; break;
+            case 192: text += "\u2514"; break;
+            case 217: text += "\u2518"; break;
+            default: text += (ch >= 32 && ch < 127) ? char(ch) : '?';
+        }
+    }
+    return text;
+}
+
 using EditorFlow = test::EditorFlowTest;
+
+// The picture of page 1 kept with the end-to-end tests (and shown in the README), checked here
+// on the headless PC with the test clock: 1 January 2026, 12:00.
+TEST_F(EditorFlow, FirstPageMatchesTheGoldenScreen) {
+    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / ".." / "e2e" / "golden" / "page1.txt");
+    ASSERT_TRUE(golden.good());
+    at_field({KEY_ESC}, [&] {
+        std::string line;
+        for (int row = 0; row < 25; ++row) {
+            ASSERT_TRUE(std::getline(golden, line)) << "golden screen ends at row " << row;
+            std::string shown = row_utf8(row);
+            if (row == 1) {
+                // The clock has run on through the banner; the golden screen shows 12:00:00.
+                shown.replace(shown.find(':') - 2, 8, "12:00:00");
+            }
+            EXPECT_EQ(shown, line) << "row " << row;
+        }
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+}
 
 TEST_F(EditorFlow, NewFileIsCreatedBlankShownBlankAndSavedBeforeTheLastKey) {
     double banner_ended_at = -1;
@@ -123,8 +163,8 @@ TEST_F(EditorFlow, PagesFollowEachOtherAndShowTheGeneralSettingsInBrown) {
         EXPECT_EQ(pc.cursor_col, 15);
         EXPECT_EQ(screen_text(14, 15, 6), "E:\\D15");
         expect_general_settings_in(6);
-        EXPECT_EQ(screen_text(14, 45, 3), " 22");
-        EXPECT_EQ(screen_text(20, 45, 3), " 28");
+        EXPECT_EQ(screen_text(14, 44, 3), " 22");
+        EXPECT_EQ(screen_text(20, 44, 3), " 28");
     });
     at_field({KEY_PGDN}, [&] {
         EXPECT_EQ(page_on_screen(), 3);

@@ -84,7 +84,7 @@ TEST_F(PagesTest, FixedContentStandsInItsPlacesAndColours) {
     for (int row = 14; row <= 20; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(screen_text(row, 14, 22), frame20);
-        EXPECT_EQ(screen_text(row, 36, 12), std::string(12, ' '));
+        EXPECT_EQ(screen_text(row, 36, 8), std::string(8, ' '));
         EXPECT_EQ(screen_text(row, 48, 22), frame20);
         EXPECT_EQ(screen_cell(row, 14).attr, 11);
         EXPECT_EQ(screen_cell(row, 69).attr, 11);
@@ -161,8 +161,9 @@ TEST_F(PagesTest, StoringCopiesBackOnlyTheFieldsOwnBytes) {
     std::int16_t w = show_page(1);
     FieldList* form = form_new(19);
     page_fields_add(*form, w, 1, config_record);
-    EXPECT_EQ(std::strlen(form->fields[0].value), 31u) << "the copy ends after the field's bytes";
-    EXPECT_EQ(std::strlen(form->fields[4].value), 21u);
+    EXPECT_EQ(std::strlen(form->fields[0].value), 30u) << "the copy ends within the field's width";
+    EXPECT_EQ(std::strlen(form->fields[4].value), 20u);
+    EXPECT_EQ(screen_text(4, 21, 32), "[" + std::string(30, 'A') + "]");
     page_fields_store(1);
     EXPECT_EQ(std::memcmp(&config_record, &before, sizeof before), 0);
     form->count = 0;
@@ -177,7 +178,7 @@ TEST_F(PagesTest, GeneralSettingsOnLaterPagesAreCutToTheirEntryWidth) {
     std::int16_t w = show_page(2);
     page_settings_write(w, config_record);
     EXPECT_EQ(screen_text(4, 21, 32), "[" + std::string(30, 'B') + "]");
-    EXPECT_EQ(screen_text(5, 21, 22), "[C:\\XT" + std::string(16, ' ') + "]");
+    EXPECT_EQ(screen_text(5, 21, 22), "[C:\\XT" + std::string(15, ' ') + "]");
     EXPECT_EQ(screen_text(8, 21, 22), "[" + std::string(20, 'N') + "]");
     EXPECT_EQ(screen_cell(4, 22).attr, 6);
     EXPECT_EQ(screen_cell(4, 52).attr, 11);

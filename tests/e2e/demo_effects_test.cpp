@@ -1,0 +1,41 @@
+// Screen 3 of quorin-demo: the four opening and closing effects on windows of three sizes.
+#include <string>
+
+#include "e2e/demo_e2e.h"
+
+namespace quorin::test {
+namespace {
+
+constexpr int INFO_ROW = 22;
+
+TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
+    open_screen(3, "Opening and closing effects");
+    ASSERT_TRUE(run->wait_for_text("effect_delay_base  2000   ready", DEMO_WAIT_MS, INFO_ROW));
+    run->send_key(13);  // all four, each on three sizes
+    for (const char* name : {"None", "Explode", "Grow", "Slide"}) {
+        SCOPED_TRACE(name);
+        // Each window is held open for a moment between its effects.
+        EXPECT_TRUE(run->wait_for_text(std::string(" ") + name + " 16x5 ", DEMO_WAIT_MS))
+            << run->screen_text();
+        EXPECT_TRUE(run->wait_for_text(std::string(" ") + name + " 70x19 ", DEMO_WAIT_MS, 1))
+            << run->screen_text();
+    }
+    ASSERT_TRUE(run->wait_for_text("done", DEMO_WAIT_MS, INFO_ROW)) << run->screen_text();
+    // Every closing effect ends with what lay under the window: here the blank background.
+    for (int row = 1; row <= 19; ++row) EXPECT_EQ(text(row, 5, 70), std::string(70, ' ')) << row;
+    leave_screen_and_program();
+}
+
+TEST_F(DemoE2E, EffectsDelaySettingIsPutBackWhenTheScreenIsLeft) {
+    open_screen(3, "Opening and closing effects");
+    run->send("++");
+    ASSERT_TRUE(run->wait_for_text("effect_delay_base  4000", DEMO_WAIT_MS, INFO_ROW));
+    run->send_key(27);
+    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+    open_screen(3, "Opening and closing effects");
+    EXPECT_TRUE(run->wait_for_text("effect_delay_base  2000", DEMO_WAIT_MS, INFO_ROW));
+    leave_screen_and_program();
+}
+
+}  // namespace
+}  // namespace quorin::test

@@ -1,0 +1,323 @@
+// The editor as an operator meets it: build/quorincfg in a pseudo-terminal (xterm-256color),
+// its screen read back through a terminal emulator, QUORIN.CNF read back byte for byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/terminal/renderer.h"
+#include "support/pty_harness.h"
+#include "support/temp_dir.h"
+
+#ifndef QUORIN_BUILD_DIR
+#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
+#endif
+
+namespace quorin::test {
+namespace {
+
+constexpr int WAIT_MS = 8000;
+
+std::string blank_record() {
+    std::string bytes(1028, ' ');
+    bytes[30] = '\0';
+    for (int field = 0; field < 46; ++field) bytes[std::size_t(31 + 21 * field + 20)] = '\0';
+    bytes[1026] = '\0';
+    bytes[1027] = '\0';
+    return bytes;
+}
+
+void put(std::string& bytes, std::size_t offset, const std::string& text) {
+    bytes.replace(offset, text.size(), text);
+}
+
+constexpr std::size_t BOARD = 0, XTRACT_DIR = 31, DOWNLOAD_1 = 73, GEN_DIR = 955, CNAMES = 976;
+std::size_t download(int n) { return DOWNLOAD_1 + 21 * std::size_t(n - 1); }
+
+// The foreground palette index the terminal shows for a PC attribute's colour.
+int fg_of(int attr) { return pc_colour_256(attr & 15); }
+
+// The text of `width` cells of a row (each cell one glyph).
+std::string cells_text(const PtyProgram& run, int row, int col, int width) {
+    std::string text;
+    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
+    return text;
+}
+
+const std::string BLOCK = "\u2588";
+
+class EditorE2E : public ::testing::Test {
+protected:
+    std::string cnf() const { return dir.file("QUORIN.CNF"); }
+
+    std::unique_ptr<PtyProgram> start(std::vector<std::string> args = {}) {
+        PtyProgram::Options options;
+        options.program = QUORIN_BUILD_DIR "/quorincfg";
+        options.args = std::move(args);
+        options.cwd = dir.path();
+        auto run = std::make_unique<PtyProgram>(options);
+        EXPECT_TRUE(run->started());
+        return run;
+    }
+
+    // Waits for the banner's notice, presses a key and waits for page 1's first field.
+    void pass_banner(PtyProgram& run) {
+        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run.screen_text();
+        run.send("x");
+        ASSERT_TRUE(run.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run.screen_text();
+    }
+
+    // Waits for the closing line, checks the file already holds `expected`, presses a key and
+    // expects a clean end.
+    void close_and_expect(PtyProgram& run, const std::string& expected) {
+        ASSERT_TRUE(run.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23))
+            << run.screen_text();
+        EXPECT_EQ(file_bytes(cnf()), expected) << "saved before the key is answered";
+        run.send("q");
+        ASSERT_TRUE(run.wait_exit(WAIT_MS));
+        EXPECT_EQ(run.exit_code(), 0) << run.stderr_text();
+        EXPECT_TRUE(run.modes_restored());
+        EXPECT_FALSE(run.alt_screen());
+    }
+
+    TempDir dir;
+};
+
+TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRecord) {
+    auto run = start();
+    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run->screen_text();
+    // Six block letters, each in its own colour.
+    for (int letter = 0; letter < 6; ++letter) {
+        int found = 0;
+        for (int row = 4; row <= 10; ++row)
+            for (int col = 18 + 8 * letter; col < 25 + 8 * letter; ++col) {
+                CellView cell = run->cell(row, col);
+                if (cell.glyph != BLOCK) continue;
+                ++found;
+                EXPECT_EQ(cell.fg, fg_of(10 + letter)) << row << "," << col;
+            }
+        EXPECT_GE(found, 15) << "letter " << letter;
+    }
+    EXPECT_FALSE(std::filesystem::exists(cnf())) << "the file is tested only after the banner";
+
+    run->send("x");
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run->screen_text();
+    EXPECT_EQ(file_bytes(cnf()), blank_record());
+    EXPECT_EQ(cells_text(*run, 4, 21, 32), "[" + std::string(30, ' ') + "]");
+    for (int row = 5; row <= 8; ++row) EXPECT_EQ(cells_text(*run, row, 21, 22), "[" + std::string(20, ' ') + "]");
+    for (int row = 14; row <= 20; ++row) {
+        EXPECT_EQ(cells_text(*run, row, 14, 22), "[" + std::string(20, ' ') + "]");
+        EXPECT_EQ(cells_text(*run, row, 48, 22), "[" + std::string(20, ' ') + "]");
+    }
+    EXPECT_EQ(run->cursor_row(), 4);
+    EXPECT_EQ(run->cursor_col(), 22);
+    EXPECT_TRUE(run->cursor_visible());
+
+    run->send_key(27);
+    close_and_expect(*run, blank_record());
+}
+
+TEST_F(EditorE2E, FirstPageMatchesTheGoldenScreen) {
+    auto run = start();
+    pass_banner(*run);
+    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
+    ASSERT_TRUE(golden.good());
+    std::string line;
+    for (int row = 0; row < 25; ++row) {
+        ASSERT_TRUE(std::getline(golden, line)) << "golden screen ends at row " << row;
+        std::string shown = run->row_text(row);
+        if (row == 1) {
+            // The date and the clock are those of the moment; everything else is fixed.
+            auto mask = [](std::string& text) {
+                std::size_t date = text.find('/');
+                if (date != std::string::npos && date >= 2) text.replace(date - 2, 8, "MM/DD/YY");
+                std::size_t clock = text.find(':');
+                if (clock != std::string::npos && clock >= 2) text.replace(clock - 2, 8, "HH:MM:SS");
+            };
+            mask(shown);
+            mask(line);
+        }
+        EXPECT_EQ(shown, line) << "row " << row;
+    }
+    run->send_key(27);
+    close_and_expect(*run, blank_record());
+}
+
+TEST_F(EditorE2E, TypedTextKeepsItsCaseOnlyInTheBoardNameAndOnlyThoseBytesChange) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    run->send("My bbs\rc:\\xtract\r");
+    ASSERT_TRUE(run->wait_for_text("Enter Your Xtract Directory Listing", WAIT_MS, 23)) << run->screen_text();
+    EXPECT_EQ(cells_text(*run, 4, 22, 6), "My bbs");
+    EXPECT_EQ(cells_text(*run, 5, 22, 9), "C:\\XTRACT");
+    EXPECT_EQ(run->cell(4, 22).fg, fg_of(14));
+    run->send_key(27);
+    std::string expected = blank_record();
+    put(expected, BOARD, "My bbs");
+    put(expected, XTRACT_DIR, "C:\\XTRACT");
+    close_and_expect(*run, expected);
+}
+
+TEST_F(EditorE2E, EnterAndPgDnWalkThePagesInTurnAndLaterPagesShowTheGeneralSettingsInBrown) {
+    std::string file = blank_record();
+    put(file, BOARD, "Night Owl");
+    put(file, GEN_DIR, "C:\\PCB\\GEN");
+    put(file, CNAMES, "C:\\MAIN\\CNAMES");
+    put(file, download(15), "E:\\D15");
+    file_write(cnf(), file);
+    auto run = start();
+    pass_banner(*run);
+
+    run->send(std::string(19, '\r'));
+    ASSERT_TRUE(run->wait_for([&] { return run->row_text(14).substr(11, 2) == "15"; }, WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(run->cursor_row(), 14);
+    EXPECT_EQ(run->cursor_col(), 15);
+    EXPECT_EQ(cells_text(*run, 14, 15, 6), "E:\\D15");
+    for (int row : {4, 7, 8}) EXPECT_EQ(run->cell(row, 22).fg, fg_of(6)) << row;
+    EXPECT_EQ(cells_text(*run, 4, 22, 9), "Night Owl");
+
+    run->send_key(KEY_PGDN);
+    ASSERT_TRUE(run->wait_for([&] { return run->row_text(14).substr(11, 2) == "29"; }, WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(cells_text(*run, 8, 22, 14), "C:\\MAIN\\CNAMES");
+    EXPECT_EQ(run->cell(8, 22).fg, fg_of(6));
+
+    run->send_key(KEY_PGDN);
+    ASSERT_TRUE(run->wait_for([&] {
+        return run->row_text(14).substr(11, 2) == " 1" && run->cursor_row() == 4 && run->cursor_col() == 22;
+    }, WAIT_MS)) << run->screen_text();
+    EXPECT_EQ(run->cell(4, 22).fg, fg_of(14)) << "an editable field again";
+
+    run->send_key(27);
+    close_and_expect(*run, file);
+}
+
+TEST_F(EditorE2E, EscOnPageTwoSavesPageOneAndEndsWithoutPageThree) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    run->send("Q");
+    run->send_key(KEY_PGDN);
+    ASSERT_TRUE(run->wait_for([&] { return run->row_text(14).substr(11, 2) == "15"; }, WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(run->cell(4, 22).glyph, "Q");
+    EXPECT_EQ(run->cell(4, 22).fg, fg_of(6));
+    run->send("z");
+    run->send_key(27);
+    ASSERT_TRUE(run->wait_for_text("Press Any Key", WAIT_MS, 23)) << run->screen_text();
+    EXPECT_EQ(run->row_text(14).substr(11, 2), " 1") << "page 1 stands on top at the end";
+    std::string expected = blank_record();
+    put(expected, BOARD, "Q");
+    put(expected, download(15), "Z");
+    close_and_expect(*run, expected);
+}
+
+TEST_F(EditorE2E, ReadOnlyFileIsRefusedOnStandardErrorAndLeftUntouched) {
+    std::string file = blank_record();
+    put(file, BOARD, "Being updated");
+    file_write(cnf(), file);
+    chmod(cnf().c_str(), 0444);
+    struct stat before {};
+    stat(cnf().c_str(), &before);
+
+    auto run = start();
+    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run->screen_text();
+    run->send("x");
+    ASSERT_TRUE(run->wait_exit(WAIT_MS));
+    EXPECT_EQ(run->exit_code(), 3);
+    EXPECT_EQ(run->stderr_text(),
+              "QUORIN.CNF Is Currently Being Updated, Try Again!: Permission denied\n"
+              "\nAbnormal program termination\n");
+    EXPECT_EQ(file_bytes(cnf()), file);
+    struct stat after {};
+    stat(cnf().c_str(), &after);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_TRUE(run->modes_restored());
+    EXPECT_FALSE(run->alt_screen());
+}
+
+TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
+    file_write(cnf(), blank_record());
+    auto run = start({"mono"});
+    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run->screen_text();
+    for (int col = 18; col < 66; ++col)
+        for (int row = 4; row <= 10; ++row)
+            if (run->cell(row, col).glyph == BLOCK) EXPECT_EQ(run->cell(row, col).fg, fg_of(15)) << row << "," << col;
+    run->send("x");
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run->screen_text();
+    EXPECT_EQ(run->cell(0, 0).fg, fg_of(15));    // boxes
+    EXPECT_EQ(run->cell(24, 79).fg, fg_of(15));
+    EXPECT_EQ(run->cell(1, 16).fg, fg_of(15));   // title
+    EXPECT_EQ(run->cell(23, 45).fg, fg_of(15));  // status: key name
+    EXPECT_EQ(run->cell(23, 50).fg, fg_of(15));  // status: hint
+    EXPECT_EQ(run->cell(1, 3).fg, fg_of(7));     // date
+    EXPECT_EQ(run->cell(1, 69).fg, fg_of(7));    // clock
+    EXPECT_EQ(run->cell(4, 3).fg, fg_of(7));     // label
+    run->send_key(27);
+    close_and_expect(*run, blank_record());
+}
+
+// HH:MM:SS of the local time `offset` seconds from now.
+std::string local_clock(int offset) {
+    std::time_t t = std::time(nullptr) + offset;
+    std::tm parts{};
+    localtime_r(&t, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+    return text;
+}
+
+TEST_F(EditorE2E, ClockShowsTheTimeAndMovesWhileAFieldWaitsWithTheCursorInTheField) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    run->send("ab");
+    ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 24; }, WAIT_MS)) << run->screen_text();
+
+    std::string first = cells_text(*run, 1, 69, 8);
+    bool near_now = first == local_clock(0) || first == local_clock(-1) || first == local_clock(-2);
+    EXPECT_TRUE(near_now) << first << " vs " << local_clock(0);
+    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 1, 69, 8) != first; }, 3000))
+        << "the clock must move";
+    EXPECT_EQ(run->cursor_row(), 4);
+    EXPECT_EQ(run->cursor_col(), 24);
+    EXPECT_TRUE(run->cursor_visible());
+
+    run->send_key(27);
+    std::string expected = blank_record();
+    put(expected, BOARD, "ab");
+    close_and_expect(*run, expected);
+}
+
+TEST_F(EditorE2E, InsertModeSwitchedOnWithInsStaysOnInTheNextField) {
+    std::string file = blank_record();
+    put(file, BOARD, "World");
+    put(file, XTRACT_DIR, "XTRACT");
+    file_write(cnf(), file);
+    auto run = start();
+    pass_banner(*run);
+    run->send_key(KEY_INS);
+    run->send("Hi \rc:\\");
+    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 5, 22, 9) == "C:\\XTRACT"; }, WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(cells_text(*run, 4, 22, 8), "Hi World");
+    run->send_key(27);
+    std::string expected = blank_record();
+    put(expected, BOARD, "Hi World");
+    put(expected, XTRACT_DIR, "C:\\XTRACT");
+    close_and_expect(*run, expected);
+}
+
+}  // namespace
+}  // namespace quorin::test
