@@ -10,6 +10,7 @@
 #include "entry/picture.h"
 #include "entry_fixture.h"
 #include "support/child_process.h"
+#include "window/table.h"
 
 namespace quorin::test {
 namespace {
@@ -228,6 +229,39 @@ TEST_F(FormTest, DefaultAttributesInScreenMode) {
     EXPECT_EQ(own->fields[0].edit_attr, 0x4E);
     EXPECT_EQ(own->fields[0].field_attr, 0x2F);
     EXPECT_EQ(screen_cell(3, 10).attr, 0x2F);
+}
+
+TEST_F(FormTest, WindowFormSelectsItsWindowAndUsesItsAttributes) {
+    straight_to_screen = 0;
+    const std::int16_t w = win_create(2, 2, 12, 40, nullptr, WIN_BORDER | WIN_SHOWN, 0, 0, 3, ' ');
+    const std::int16_t other = win_create(14, 2, 20, 40, nullptr, WIN_BORDER | WIN_SHOWN, 0, 0, 5, ' ');
+    ASSERT_GT(w, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(current_window, other);
+    const WindowRecord& rec = WindowTable[w];
+    auto cell = [&](int row, int col) { return rec.buffer[row * rec.buf_cols + col]; };
+
+    FieldList* form = form_new(1);
+    char value[] = "abcd";
+    ASSERT_EQ(form_add_field(*form, w, 1, 2, value, "XXXX", nullptr, nullptr, 0, -1, -1), 0);
+    EXPECT_EQ(form->window, w);
+    EXPECT_EQ(form->fields[0].field_attr, rec.field_attr);
+    EXPECT_EQ(form->fields[0].edit_attr, rec.edit_attr);
+    EXPECT_EQ(cell(1, 2).ch, 'a');
+    EXPECT_EQ(cell(1, 2).attr, rec.field_attr);
+    EXPECT_EQ(current_window, other);  // adding shows the field without selecting its window
+
+    std::int16_t selected_during = -1;
+    headless_on_wait = [&] {
+        selected_during = current_window;
+        pc_type({'q', 13});
+    };
+    EXPECT_EQ(form_run(*form), 13);
+    headless_on_wait = nullptr;
+    EXPECT_EQ(selected_during, w);
+    EXPECT_STREQ(value, "Qbcd");
+    EXPECT_EQ(cell(1, 2).ch, 'Q');
+    EXPECT_EQ(cell(1, 5).attr, rec.field_attr);
 }
 
 TEST_F(FormTest, HotKeyContextIsInstalledOnlyDuringItsField) {
