@@ -1,0 +1,150 @@
+// Hostile QUORIN.CNF files and hostile JSON imports through quorin-cnf and the record code.
+//
+// Input byte 0 chooses the mode; the rest is either the file's bytes (any length, so short,
+// exact and long files and every kind of damaged field occur) or the text of an import.
+// Invariants checked besides the sanitizers:
+//   - a file: show and export succeed; export then import into the same file succeeds when
+//     every exported value is acceptable, and then every setting reads back as exported
+//     (path letters as capitals);
+//   - an import: it either succeeds or is refused with status 2 leaving the file unchanged;
+//   - in every case the reserved bytes (997-1027) and the bytes past 1028 are never changed.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/cnf_tool.h"
+#include "app/config_file.h"
+#include "app/config_record.h"
+
+namespace {
+
+using namespace quorin;
+
+std::string work_dir;
+
+void work_dir_remove() {
+    unlink((work_dir + "/QUORIN.CNF").c_str());
+    rmdir(work_dir.c_str());
+}
+
+// One scratch directory per fuzzing process, removed when the process ends normally.
+std::string file_path() {
+    if (work_dir.empty()) {
+        char pattern[] = "/tmp/quorin-fuzz-XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        work_dir = pattern;
+        std::atexit(work_dir_remove);
+    }
+    return work_dir + "/QUORIN.CNF";
+}
+
+void file_write(const std::string& bytes) {
+    std::ofstream out(file_path(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string file_read() {
+    std::ifstream in(file_path(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int run(std::vector<std::string> args, const std::string& input, std::string* out = nullptr) {
+    args.insert(args.begin(), "quorin-cnf");
+    args.push_back(file_path());
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in(input);
+    std::ostringstream o, e;
+    int status = cnf_run(int(argv.size()), argv.data(), in, o, e);
+    if (config_handle != -1) std::abort();  // the tool must leave no file open
+    if (out) *out = o.str();
+    return status;
+}
+
+// Everything a command may never change: the reserved bytes of the record and what lies
+// past it (what is absent in a short file is written as zero bytes by a save).
+std::string untouchable(const std::string& bytes) {
+    std::string padded = bytes;
+    if (padded.size() < std::size_t(CONFIG_RECORD_SIZE)) padded.resize(CONFIG_RECORD_SIZE, '\0');
+    return padded.substr(997);
+}
+
+bool acceptable(const std::string& value) {
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 127) return false;
+    return true;
+}
+
+void check_file(const std::string& bytes) {
+    file_write(bytes);
+    bool nothing_to_read = bytes.empty();
+    std::string shown, exported;
+    int show = run({"show"}, "", &shown);
+    int exp = run({"export", "--json"}, "", &exported);
+    if (nothing_to_read) {
+        if (show != CNF_ERROR || exp != CNF_ERROR) std::abort();
+        return;
+    }
+    if (show != CNF_OK || exp != CNF_OK) std::abort();
+    for (char c : shown)
+        if (c != '\n' && (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126))
+            std::abort();  // show must never pass a raw control or high byte to a terminal
+    nlohmann::ordered_json settings = nlohmann::ordered_json::parse(exported);
+    bool all_acceptable = true;
+    for (const auto& [name, value] : settings.items())
+        all_acceptable = all_acceptable && acceptable(value.get<std::string>());
+
+    int imported = run({"import", "--json", "-"}, exported);
+    std::string after = file_read();
+    if (untouchable(after) != untouchable(bytes)) std::abort();
+    if (!all_acceptable) {
+        if (imported != CNF_ERROR || after != bytes) std::abort();
+        return;
+    }
+    if (imported != CNF_OK) std::abort();
+    // The import stores path letters as capitals, even where another program wrote small ones.
+    for (auto& [name, value] : settings.items()) {
+        if (!config_setting_find(name)->upper_case) continue;
+        std::string text = value.get<std::string>();
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        value = text;
+    }
+    std::string again;
+    if (run({"export", "--json"}, "", &again) != CNF_OK || again != settings.dump(2) + "\n")
+        std::abort();
+}
+
+void check_import(const std::string& text) {
+    ConfigRecord blank{};
+    config_record_blank(blank);
+    std::string before(reinterpret_cast<const char*>(&blank), sizeof blank);
+    before += "tail";
+    file_write(before);
+    int status = run({"import", "--json", "-"}, text);
+    std::string after = file_read();
+    if (status == CNF_ERROR && after != before) std::abort();
+    if (status != CNF_OK && status != CNF_ERROR) std::abort();
+    if (untouchable(after) != untouchable(before) || after.size() != before.size()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    config_file_reset();
+    if (data[0] & 1)
+        check_import(rest);
+    else
+        check_file(rest);
+    return 0;
+}
