@@ -54,6 +54,24 @@ std::string cells_text(const PtyProgram& run, int row, int col, int width) {
 
 const std::string BLOCK = "\u2588";
 
+// Waits until the banner stands finished on the screen: its opening effect has reached the
+// window's corners and the notice is there.
+bool banner_waits(PtyProgram& run) {
+    return run.wait_for([&] {
+        return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
+               run.row_text(12).find("Thank you for using QUORIN") != std::string::npos;
+    }, WAIT_MS);
+}
+
+// Waits until the page whose first directory number is `first_number` stands finished on the
+// screen (its opening effect done) with the cursor in the field at (row, col).
+bool page_waits(PtyProgram& run, const std::string& first_number, int row, int col) {
+    return run.wait_for([&] {
+        return cells_text(run, 14, 11, 2) == first_number && run.cursor_row() == row &&
+               run.cursor_col() == col && run.cursor_visible();
+    }, WAIT_MS);
+}
+
 class EditorE2E : public ::testing::Test {
 protected:
     std::string cnf() const { return dir.file("QUORIN.CNF"); }
@@ -70,7 +88,7 @@ protected:
 
     // Waits for the banner's notice, presses a key and waits for page 1's first field.
     void pass_banner(PtyProgram& run) {
-        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run.screen_text();
+        ASSERT_TRUE(banner_waits(run)) << run.screen_text();
         run.send("x");
         ASSERT_TRUE(run.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run.screen_text();
     }
@@ -93,7 +111,7 @@ protected:
 
 TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRecord) {
     auto run = start();
-    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run->screen_text();
+    ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
     // Six block letters, each in its own colour.
     for (int letter = 0; letter < 6; ++letter) {
         int found = 0;
@@ -178,8 +196,7 @@ TEST_F(EditorE2E, EnterAndPgDnWalkThePagesInTurnAndLaterPagesShowTheGeneralSetti
     pass_banner(*run);
 
     run->send(std::string(19, '\r'));
-    ASSERT_TRUE(run->wait_for([&] { return run->row_text(14).substr(11, 2) == "15"; }, WAIT_MS))
-        << run->screen_text();
+    ASSERT_TRUE(page_waits(*run, "15", 14, 15)) << run->screen_text();
     EXPECT_EQ(run->cursor_row(), 14);
     EXPECT_EQ(run->cursor_col(), 15);
     EXPECT_EQ(cells_text(*run, 14, 15, 6), "E:\\D15");
@@ -187,15 +204,12 @@ TEST_F(EditorE2E, EnterAndPgDnWalkThePagesInTurnAndLaterPagesShowTheGeneralSetti
     EXPECT_EQ(cells_text(*run, 4, 22, 9), "Night Owl");
 
     run->send_key(KEY_PGDN);
-    ASSERT_TRUE(run->wait_for([&] { return run->row_text(14).substr(11, 2) == "29"; }, WAIT_MS))
-        << run->screen_text();
+    ASSERT_TRUE(page_waits(*run, "29", 14, 15)) << run->screen_text();
     EXPECT_EQ(cells_text(*run, 8, 22, 14), "C:\\MAIN\\CNAMES");
     EXPECT_EQ(run->cell(8, 22).fg, fg_of(6));
 
     run->send_key(KEY_PGDN);
-    ASSERT_TRUE(run->wait_for([&] {
-        return run->row_text(14).substr(11, 2) == " 1" && run->cursor_row() == 4 && run->cursor_col() == 22;
-    }, WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(page_waits(*run, " 1", 4, 22)) << run->screen_text();
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(14)) << "an editable field again";
 
     run->send_key(27);
@@ -208,14 +222,13 @@ TEST_F(EditorE2E, EscOnPageTwoSavesPageOneAndEndsWithoutPageThree) {
     pass_banner(*run);
     run->send("Q");
     run->send_key(KEY_PGDN);
-    ASSERT_TRUE(run->wait_for([&] { return run->row_text(14).substr(11, 2) == "15"; }, WAIT_MS))
-        << run->screen_text();
+    ASSERT_TRUE(page_waits(*run, "15", 14, 15)) << run->screen_text();
     EXPECT_EQ(run->cell(4, 22).glyph, "Q");
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(6));
     run->send("z");
     run->send_key(27);
     ASSERT_TRUE(run->wait_for_text("Press Any Key", WAIT_MS, 23)) << run->screen_text();
-    EXPECT_EQ(run->row_text(14).substr(11, 2), " 1") << "page 1 stands on top at the end";
+    EXPECT_EQ(cells_text(*run, 14, 11, 2), " 1") << "page 1 stands on top at the end";
     std::string expected = blank_record();
     put(expected, BOARD, "Q");
     put(expected, download(15), "Z");
@@ -231,7 +244,7 @@ TEST_F(EditorE2E, ReadOnlyFileIsRefusedOnStandardErrorAndLeftUntouched) {
     stat(cnf().c_str(), &before);
 
     auto run = start();
-    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run->screen_text();
+    ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
     run->send("x");
     ASSERT_TRUE(run->wait_exit(WAIT_MS));
     EXPECT_EQ(run->exit_code(), 3);
@@ -250,10 +263,12 @@ TEST_F(EditorE2E, ReadOnlyFileIsRefusedOnStandardErrorAndLeftUntouched) {
 TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
     file_write(cnf(), blank_record());
     auto run = start({"mono"});
-    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS, 12)) << run->screen_text();
+    ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
     for (int col = 18; col < 66; ++col)
         for (int row = 4; row <= 10; ++row)
-            if (run->cell(row, col).glyph == BLOCK) EXPECT_EQ(run->cell(row, col).fg, fg_of(15)) << row << "," << col;
+            if (run->cell(row, col).glyph == BLOCK) {
+                EXPECT_EQ(run->cell(row, col).fg, fg_of(15)) << row << "," << col;
+            }
     run->send("x");
     ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run->screen_text();
     EXPECT_EQ(run->cell(0, 0).fg, fg_of(15));    // boxes
@@ -263,7 +278,7 @@ TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
     EXPECT_EQ(run->cell(23, 50).fg, fg_of(15));  // status: hint
     EXPECT_EQ(run->cell(1, 3).fg, fg_of(7));     // date
     EXPECT_EQ(run->cell(1, 69).fg, fg_of(7));    // clock
-    EXPECT_EQ(run->cell(4, 3).fg, fg_of(7));     // label
+    EXPECT_EQ(run->cell(4, 4).fg, fg_of(7));     // label
     run->send_key(27);
     close_and_expect(*run, blank_record());
 }
