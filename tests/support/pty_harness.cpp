@@ -284,13 +284,10 @@ CellView PtyProgram::cell(int row, int col) const {
     CellView view;
     VTermScreenCell cell{};
     if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) return view;
-    if (cell.chars[0] != 0) {
-        view.glyph.clear();
-        view.code_point = cell.chars[0];
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(view.glyph, cell.chars[i]);
-    } else {
-        view.glyph = " ";
-    }
+    view.glyph.clear();
+    if (cell.chars[0] != 0) view.code_point = cell.chars[0];
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(view.glyph, cell.chars[i]);
+    if (view.glyph.empty()) view.glyph.push_back(' ');
     view.fg = colour_index(cell.fg, true);
     view.bg = colour_index(cell.bg, false);
     view.bold = cell.attrs.bold;

@@ -144,6 +144,7 @@ void mutate(std::array<Cell, SCREEN_CELLS>& cells, int& cursor_row, int& cursor_
         default:
             for (Cell& cell : cells) cell = random_cell();
     }
+    if (pick(3) == 0) return;  // the cursor stays where it was
     if (pick(5) == 0) {
         cursor_row = 25;
         cursor_col = 81;
@@ -201,9 +202,9 @@ struct DrawnScreen {
         cells.fill(Cell{' ', 0x07});
         render();
     }
-    std::string render() {
+    std::string render(bool save_restore = true) {
         std::string bytes;
-        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes);
+        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes, save_restore);
         return bytes;
     }
     Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }
@@ -226,11 +227,19 @@ TEST(Renderer, SendsOnlyWhatChanged) {
     EXPECT_EQ(screen.render(), "C") << "the same attribute again is not sent again";
 
     screen.at(3, 40) = Cell{0xB0, 0x1E};
-    EXPECT_EQ(screen.render(), "\x1b[4;41H\xe2\x96\x91\x1b[11;14H") << "a cell elsewhere: there and back";
+    EXPECT_EQ(screen.render(), "\x1b" "7\x1b[4;41H\xe2\x96\x91\x1b" "8") << "a cell elsewhere: there and back";
+
+    screen.at(0, 79) = Cell{'1', 0x70};
+    EXPECT_EQ(screen.render(false), "\x1b[;80H\x1b[30;47m1\x1b[11;14H") << "without DECSC, moved back";
 
     screen.at(10, 15) = Cell{'D', 0x1E};
     screen.cursor_col = 16;
-    EXPECT_EQ(screen.render(), "\x1b[2C" "D") << "a short way along the row";
+    EXPECT_EQ(screen.render(), "\x1b[2C\x1b[93;44mD") << "a short way along the row";
+
+    screen.at(10, 16) = Cell{'E', 0x07};
+    screen.at(10, 18) = Cell{'F', 0x07};
+    screen.cursor_col = 19;
+    EXPECT_EQ(screen.render(), "\x1b[37;40mE F") << "an unchanged cell is rewritten where that is shorter";
 }
 
 TEST(Renderer, HiddenCursorIsHiddenOnceAndShownAgain) {

@@ -46,6 +46,10 @@ bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::st
     if (addressable) {
         int colours = tigetnum("colors");
         caps.colours = colours > 0 ? colours : 0;
+        const char* save = tigetstr("sc");
+        const char* restore = tigetstr("rc");
+        caps.save_restore = has_string(save) && has_string(restore) && std::string(save) == "\x1b" "7" &&
+                            std::string(restore) == "\x1b" "8";
         caps.keys.clear();
         for (const KeyName& name : KEY_CAPABILITIES) {
             const char* value = tigetstr(name.capability);

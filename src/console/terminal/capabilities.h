@@ -12,6 +12,7 @@ namespace quorin {
 struct TerminalCapabilities {
     int colours = 0;                                  // 0 when the entry names none
     std::vector<std::pair<std::string, KeyCode>> keys;  // key strings and the keys they mean
+    bool save_restore = false;  // saves and restores the cursor with ESC 7 and ESC 8
 };
 
 // Looks `term` up in the terminal database. Returns true and fills `caps`; returns false with a

@@ -109,9 +109,9 @@ std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : 
 
 // The shortest sequence that takes the cursor from where the shadow has it to (row, col).
 std::string cursor_move(const TerminalShadow& s, int row, int col) {
-    std::string best = row == 0 && col == 0 ? "\x1b[H"
-                       : col == 0           ? "\x1b[" + std::to_string(row + 1) + "H"
-                                            : "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+    // Parameters left out mean 1: "ESC [ H" is the top left, "ESC [ ; 80 H" the top row's end.
+    std::string best = "\x1b[" + (row == 0 ? std::string() : std::to_string(row + 1)) +
+                       (col == 0 ? std::string() : ";" + std::to_string(col + 1)) + "H";
     if (s.row < 0 || s.col < 0) return best;
     auto consider = [&](const std::string& candidate) {
         if (candidate.size() < best.size()) best = candidate;
@@ -192,7 +192,8 @@ int pc_colour_256(int pc_colour) {
 
 std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen_for(attr, mode)); }
 
-void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out) {
+void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
+                  bool save_restore) {
     bool repaint = !shadow.valid;
     if (repaint) {
         shadow.row = shadow.col = -1;
@@ -206,6 +207,9 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
         shadow.cursor_visible = false;
         shadow.cursor_known = true;
     }
+    const int start_row = shadow.row, start_col = shadow.col;
+    const std::uint8_t start_pen = shadow.pen_attr;
+    const bool start_pen_known = shadow.pen_known;
     std::string cells;
     int jumps = 0;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
@@ -221,6 +225,20 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
     if (hide_while_drawing) {
         out += "\x1b[?25l";
         shadow.cursor_visible = false;
+    }
+    // Cells changed away from a cursor that stays put (a clock tick, a status text): saving
+    // and restoring the cursor is often shorter than moving back, and it restores the pen too.
+    bool returns = show && start_row == frame.cursor_row && start_col == frame.cursor_col && !cells.empty();
+    if (save_restore && returns) {
+        std::string back = shadow.row == start_row && shadow.col == start_col ? "" : cursor_move(shadow, start_row, start_col);
+        if (4 <= back.size()) {
+            out += "\x1b" "7" + cells + "\x1b" "8";
+            cells.clear();
+            shadow.row = start_row;
+            shadow.col = start_col;
+            shadow.pen_attr = start_pen;
+            shadow.pen_known = start_pen_known;
+        }
     }
     out += cells;
     if (show) {

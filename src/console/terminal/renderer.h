@@ -34,8 +34,10 @@ struct Frame {
 
 // Appends to `out` the bytes that make the terminal show `frame` at its top left, and updates
 // `shadow` to match. Only cells that differ are sent, the cursor is moved only where it does
-// not stand already, SGR only where the attribute changes.
-void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out);
+// not stand already, SGR only where the attribute changes. `save_restore`: the terminal saves
+// and restores the cursor and its rendition with ESC 7 and ESC 8 (DECSC, DECRC).
+void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
+                  bool save_restore = true);
 
 // The SGR parameters for a PC attribute in a mode, without the leading "ESC [" and the final
 // 'm' (for example "0;34;47"). Used by the renderer and by its tests.

@@ -80,6 +80,7 @@ class TerminalPresenter final : public Presenter {
 public:
     void begin(ColourMode mode, const TerminalCapabilities& caps) {
         mode_ = mode;
+        save_restore_ = caps.save_restore;
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
         write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
         window_resized = 1;  // measure the terminal before the first picture
@@ -124,7 +125,7 @@ private:
         out_.clear();
         if (window_resized) measure();
         if (!too_small_) {
-            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_);
+            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_, save_restore_);
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
@@ -194,6 +195,7 @@ private:
     }
 
     ColourMode mode_ = ColourMode::COLOURS_16;
+    bool save_restore_ = false;
     TerminalShadow shadow_;
     KeyDecoder decoder_;
     std::string out_;
