@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -260,6 +262,24 @@ TEST_F(EditorE2E, ReadOnlyFileIsRefusedOnStandardErrorAndLeftUntouched) {
     EXPECT_FALSE(run->alt_screen());
 }
 
+TEST_F(EditorE2E, SignalsFromOutsideEndTheEditorWithoutSaving) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        std::string file = blank_record();
+        put(file, BOARD, "Untouched");
+        file_write(cnf(), file);
+        auto run = start();
+        pass_banner(*run);
+        run->send("abc");
+        ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
+        run->kill_with(signal_number);
+        ASSERT_TRUE(run->wait_exit(WAIT_MS));
+        EXPECT_EQ(run->term_signal(), signal_number);
+        EXPECT_EQ(file_bytes(cnf()), file);
+        EXPECT_TRUE(run->modes_restored());
+    }
+}
+
 TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
     file_write(cnf(), blank_record());
     auto run = start({"mono"});
@@ -281,6 +301,26 @@ TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
     EXPECT_EQ(run->cell(4, 4).fg, fg_of(7));     // label
     run->send_key(27);
     close_and_expect(*run, blank_record());
+}
+
+TEST_F(EditorE2E, ATypedCharacterCostsASmallTerminalUpdateNotARedraw) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        run->pump(50);
+        std::size_t before = run->output().size();
+        run->send(std::string(1, char('a' + i)));
+        ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 23 + i; }, WAIT_MS));
+        // The character, perhaps its colour, perhaps a clock tick that fell in between: tens
+        // of bytes at most, where a redraw of the page costs thousands.
+        EXPECT_LT(run->output().size() - before, 64u);
+    }
+    run->send_key(27);
+    std::string expected = blank_record();
+    put(expected, BOARD, "abc");
+    close_and_expect(*run, expected);
 }
 
 // HH:MM:SS of the local time `offset` seconds from now.
