@@ -185,8 +185,7 @@ TEST_F(CharPathTest, MarginsViewMoveBeforeTheCharacterIsRedrawn) {
     // moves the view before the character is stored.
     std::int16_t w = open_window(WIN_MARGINS, 10, 20, 10, 60);
     fill_distinct(w);
-    recompose_all(w);
-    win_refresh(w);
+    show_buffer(w);
     record(w).left_margin = 30;
     record(w).cur_col = 0;
     win_put_char(w, '#', 0x0E);

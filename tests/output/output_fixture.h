@@ -35,6 +35,12 @@ inline void put_row(std::int16_t w, int row, const std::string& text) {
         buffer_cell(w, row, int(col)).ch = std::uint8_t(text[col]);
 }
 
+// Brings a buffer changed behind the window manager's back to the screen.
+inline void show_buffer(std::int16_t w) {
+    recompose_all(w);
+    win_refresh(w);
+}
+
 // The whole buffer as one flat list of cells, row after row.
 inline std::vector<Cell> buffer_cells(std::int16_t w) {
     WindowRecord& r = record(w);
