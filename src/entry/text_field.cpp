@@ -167,8 +167,11 @@ void TextEdit::right() {
     edit_pos = next;
 }
 
-// A field without any entry position changes nothing: every key but an ending one is refused.
-KeyCode wait_for_ending_key(std::int16_t row, std::int16_t col) {
+// A field without any entry position is only shown and changes nothing: every key but an
+// ending one is refused.
+KeyCode show_until_ending_key(std::int16_t row, std::int16_t col, const char* value,
+                              std::int16_t attr) {
+    write_at_attr(row, col, value, attr);
     cursor_set(row, col);
     for (;;) {
         const KeyCode key = key_get();
@@ -182,7 +185,7 @@ KeyCode wait_for_ending_key(std::int16_t row, std::int16_t col) {
 KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const char* picture,
                         std::int16_t attr, std::int16_t start) {
     text_edit_bounds(value, picture);
-    if (edit_first < 0) return wait_for_ending_key(row, col);
+    if (edit_first < 0) return show_until_ending_key(row, col, value, attr);
     if (start != -1 && start - 1 >= edit_first && start - 1 <= edit_last &&
         picture_entry_char(picture[start - 1]))
         edit_pos = std::int16_t(start - 1);

@@ -164,7 +164,7 @@ TEST_F(TextFieldTest, WritesInTheGivenAttributeAndLeavesCursorFollowOn) {
 }
 
 TEST_F(TextFieldTest, PictureWithoutEntryPositionChangesNothing) {
-    // Entry positions beyond the value's end do not count either.
+    // The value is shown as it is; entry positions beyond its end do not count.
     const TextCase cases[] = {
         {"only literals", "--/--", "ab/cd", 0, -1, {'x', KEY_BACKSPACE, KEY_DEL, KEY_LEFT, 13}, "ab/cd", -1, 4},
         {"entries only past the value", "--XX", "ab", 1, 2, {'x', KEY_PGDN}, "ab", -1, 1},
@@ -179,6 +179,8 @@ TEST_F(TextFieldTest, PictureWithoutEntryPositionChangesNothing) {
         EXPECT_EQ(value, c.result);
         EXPECT_EQ(beeps(), c.beeps);
         EXPECT_EQ(pc.cursor_col, COL);
+        EXPECT_EQ(screen_text(ROW, COL, int(value.size()) + 1), value + " ");
+        EXPECT_EQ(screen_cell(ROW, COL).attr, ATTR);
     }
 }
 
