@@ -36,6 +36,17 @@ std::int16_t next_tab_stop(std::int16_t col) {
     return tab_stops[1];
 }
 
+// Opening a line in a buffer of one row: the row scrolls away, and the rest of it from the
+// cursor on begins the blank row that replaces it.
+std::int16_t open_only_row(std::int16_t w) {
+    WindowRecord& r = WindowTable[w];
+    std::vector<Cell> rest(cell_at(r, 0, r.cur_col), cell_at(r, 1, 0));
+    win_scroll_up(w);
+    std::copy(rest.begin(), rest.end(), r.buffer);
+    r.cur_col = win_line_start(w);
+    return 1;
+}
+
 // Insert mode: the rest of the cursor's row begins a new row below it and everything after
 // it follows; what passes the end of the buffer is lost. At the last row a line is opened
 // only by scrolling the buffer up first.
@@ -50,6 +61,7 @@ std::int16_t open_line(std::int16_t w) {
             r.cur_row = 0;
             return 1;
         }
+        if (r.buf_rows == 1) return open_only_row(w);
         win_scroll_up(w);
         --r.cur_row;
         scrolled = true;

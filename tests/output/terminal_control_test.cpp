@@ -328,6 +328,30 @@ TEST_F(TerminalControlTest, InsertModeCarriageReturnOpensALine) {
     }
 }
 
+TEST_F(TerminalControlTest, InsertModeCarriageReturnInAOneRowBuffer) {
+    struct Case {
+        const char* name;
+        std::uint16_t flags;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"with scrolling the rest of the row begins the fresh row", WIN_SCROLL, pad(" world")},
+        {"without scrolling nothing is opened", 0, pad("hello world")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_everything();
+        screen_open(1);
+        std::int16_t w = open_window(WIN_TERMINAL | WIN_INSERT | c.flags, 1, 20);
+        put_row(w, 0, "hello world");
+        win_cursor_set(w, 0, 5);
+        win_put_char(w, CR, 0x1A);
+        EXPECT_EQ(buffer_text(w, 0), c.expected);
+        EXPECT_EQ(screen_text(0, 0, 20), c.expected);
+        EXPECT_EQ(cursor_of(w), (Position{0, 0}));
+    }
+}
+
 TEST_F(TerminalControlTest, InsertModeStoresByShiftingAfterAnOpenedLine) {
     std::int16_t w = open_window(WIN_TERMINAL | WIN_INSERT);
     put_text(w, "one two");
