@@ -29,7 +29,7 @@ struct Size {
 constexpr Size SIZES[] = {{5, 16}, {11, 40}, {19, 70}};
 
 // How long a window stays open between its opening and its closing effect.
-constexpr long HOLD_MICROSECONDS = 400000;
+constexpr long HOLD_MICROSECONDS = 600000;
 constexpr std::int16_t DELAY_BASE_STEP = 1000;
 
 void status_line_show(std::int16_t info, const char* doing) {
@@ -41,7 +41,7 @@ void status_line_show(std::int16_t info, const char* doing) {
 // Opens a window with the effect, centred in the free rows, holds it and closes it again.
 void effect_play(const Effect& effect, const Size& size, int scheme) {
     char title[40];
-    std::snprintf(title, sizeof title, " %s %d x %d ", effect.name, size.cols, size.rows);
+    std::snprintf(title, sizeof title, " %s %dx%d ", effect.name, size.cols, size.rows);
     std::int16_t top = std::int16_t(DEMO_FIRST_ROW + (19 - size.rows) / 2);
     std::int16_t left = std::int16_t((SCREEN_COLS - size.cols) / 2);
     std::int16_t w = win_create(top, left, std::int16_t(top + size.rows - 1),

@@ -1,6 +1,6 @@
-// Screen 8: the hot key. F1 calls the hot-key hook only while a field with a non-zero context
-// is edited; the hook opens a help window over that field, or, in the last field, feeds the
-// form a scripted sequence of keys with key_push.
+// Screen 8: the hot key and the key queue. F1 calls the hot-key hook only while a field with a
+// non-zero context is edited; the hook opens a help window over that field. PgDn ends the form,
+// and the screen then feeds the form it runs next a scripted sequence of keys with key_push.
 #include "console/keyboard.h"
 #include "demo/demo.h"
 #include "entry/form.h"
@@ -33,17 +33,16 @@ struct Help {
 constexpr Help HELPS[] = {
     {CONTEXT_NAME, {"The name as it should be printed:", "any characters, up to 20.", "Any key closes this help."}},
     {CONTEXT_CITY, {"The city: up to 15 characters.", "This field has context 2.", "Any key closes this help."}},
+    {CONTEXT_SCRIPT, {"PgDn ends the form; the next run", "is then typed by key_push.", "Any key closes this help."}},
 };
 
-// What the script types: back to the first field, then every field filled in, ending on the
-// last one. Pushed keys come out of key_get before anything typed.
-// Every text fills its field, so whatever stood there before is replaced, in overwrite and in
-// insert mode alike.
+// What the script types into the form from its first field on, ending in the last one. Pushed
+// keys come out of key_get before anything typed. Every text fills its field, so whatever
+// stood there before is replaced, in overwrite and in insert mode alike.
 constexpr const char* SCRIPT_TEXT[] = {"Ada Lovelace        ", "5550123", "London         ",
                                        "typed by key_push   "};
 
 void script_push() {
-    key_push(KEY_HOME);
     for (int i = 0; i < 4; ++i) {
         if (i > 0) key_push(KEY_ENTER);
         for (const char* p = SCRIPT_TEXT[i]; *p != '\0'; ++p) key_push(KeyCode(std::uint8_t(*p)));
@@ -67,10 +66,6 @@ void help_show(const Help& help) {
 
 // The hot-key hook: hotkey_context says which field is being edited.
 void hotkey_pressed() {
-    if (hotkey_context == CONTEXT_SCRIPT) {
-        script_push();
-        return;
-    }
     for (const Help& help : HELPS)
         if (help.context == hotkey_context) help_show(help);
 }
@@ -80,15 +75,15 @@ void labels_write(std::int16_t w) {
     win_write(w, 3, 2, "Phone    context 0");
     win_write(w, 5, 2, "City     context 2");
     win_write(w, 7, 2, "Note     context 3");
-    win_write(w, 10, 2, "F1 in Name or City opens help over the field; in Phone");
-    win_write(w, 11, 2, "(no context) it is an ordinary key and beeps; in Note it");
-    win_write(w, 12, 2, "pushes a script of keys that fills in the whole form.");
+    win_write(w, 10, 2, "F1 opens help over the field where it has a context; in");
+    win_write(w, 11, 2, "Phone (context 0) it is an ordinary key and beeps.");
+    win_write(w, 12, 2, "PgDn: key_push types the whole form in the next run.");
 }
 
 }  // namespace
 
 void demo_hotkey() {
-    demo_status("<F1> help / script  <Enter>/<Up>/<Down> fields  <Esc> back");
+    demo_status("<F1> help  <PgDn> play a key_push script  <Enter>/<Up>/<Down> fields  <Esc> back");
     DemoKeep<std::int16_t> kept_insert(insert_mode);
     DemoWindows owned;
     screen.form_window = owned.keep(win_create(
@@ -106,7 +101,9 @@ void demo_hotkey() {
         form_add_field(screen.form, w, 3, FIELD_COL, screen.phone, "999-9999", nullptr, nullptr, 0, -1, -1);
         form_add_field(screen.form, w, 5, FIELD_COL, screen.city, nullptr, nullptr, nullptr, CONTEXT_CITY, -1, -1);
         form_add_field(screen.form, w, 7, FIELD_COL, screen.note, nullptr, nullptr, nullptr, CONTEXT_SCRIPT, -1, -1);
-        if (form_run(screen.form) == KEY_ESC) break;
+        KeyCode ended_by = form_run(screen.form);
+        if (ended_by == KEY_ESC) break;
+        if (ended_by == KEY_PGDN) script_push();
     }
     key_set_hotkey_hook(kept_hook);
 }

@@ -1,0 +1,79 @@
+// Screen 4 of quorin-demo: moving and sizing windows with F2; a WIN_FIXED window refuses.
+#include "e2e/demo_e2e.h"
+
+namespace quorin::test {
+namespace {
+
+// Window 1: rows 3-10, columns 4-33, double border, a buffer of 12 x 44. The corners of all
+// three windows are listed from screen row 19, column 12.
+constexpr int CORNERS_ROW = 19, CORNERS_COL = 12;
+constexpr const char* MOVE_HELP = "Use Arrows to Move Window -- Press End to Change Size";
+
+class DemoMove : public DemoE2E {
+protected:
+    void SetUp() override {
+        DemoE2E::SetUp();
+        open_screen(4, "Move and resize with F2");
+        ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  3-10, columns  4-33"))
+            << run->screen_text();
+    }
+    void start_move() {
+        run->send_key(KEY_F2);
+        ASSERT_TRUE(run->wait_for_text(MOVE_HELP, DEMO_WAIT_MS, 24)) << run->screen_text();
+    }
+};
+
+TEST_F(DemoMove, F2ThenArrowsAndReturnMoveTheWindow) {
+    EXPECT_EQ(run->cell(3, 4).glyph, GLYPH_DOUBLE_TOP_LEFT);
+    start_move();
+    run->send_key(KEY_RIGHT);
+    run->send_key(KEY_RIGHT);
+    run->send_key(13);
+    ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  3-10, columns  6-35"))
+        << run->screen_text();
+    EXPECT_EQ(run->cell(3, 6).glyph, GLYPH_DOUBLE_TOP_LEFT);
+    EXPECT_EQ(text(3, 4, 2), "  ");
+    EXPECT_EQ(text(4, 8, 24), "F2, then arrows move me.");
+    // The status line is the screen's own again.
+    EXPECT_TRUE(run->wait_for_text("choose a window", DEMO_WAIT_MS, 24));
+    leave_screen_and_program();
+}
+
+TEST_F(DemoMove, SizeModeGrowsTheWindowUpToItsBuffer) {
+    start_move();
+    run->send_key(KEY_END);
+    ASSERT_TRUE(run->wait_for_text("Use Arrows to Change Size", DEMO_WAIT_MS, 24)) << run->screen_text();
+    for (int i = 0; i < 20; ++i) run->send_key(KEY_DOWN);   // the buffer has 12 rows: 6 more
+    for (int i = 0; i < 3; ++i) run->send_key(KEY_RIGHT);
+    run->send_key(13);
+    ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  3-16, columns  4-36"))
+        << run->screen_text();
+    leave_screen_and_program();
+}
+
+TEST_F(DemoMove, FixedWindowRefusesTheMove) {
+    run->send("3");
+    ASSERT_TRUE(wait_for_cells(CORNERS_ROW + 2, CORNERS_COL, "> window 3: rows 13-17, columns 20-59"))
+        << run->screen_text();
+    run->send_key(KEY_F2);  // consumed, nothing moves, no frame, no help line
+    run->send_key(KEY_RIGHT);
+    run->send("m");
+    ASSERT_TRUE(run->wait_for_text("returned -2: WIN_FIXED", DEMO_WAIT_MS, CORNERS_ROW + 3))
+        << run->screen_text();
+    EXPECT_EQ(text(CORNERS_ROW + 2, CORNERS_COL, 37), "> window 3: rows 13-17, columns 20-59");
+    EXPECT_EQ(run->row_text(24).find("Use Arrows"), std::string::npos);
+    leave_screen_and_program();
+}
+
+TEST_F(DemoMove, MoveKeyIsSwitchedOffAgainInTheMenu) {
+    run->send_key(27);
+    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+    // Were F2 still the move key, it would start moving the menu and swallow the 9.
+    run->send_key(KEY_F2);
+    run->send("9");
+    ASSERT_TRUE(run->wait_for_text("Idle clock and beep", DEMO_WAIT_MS, 0)) << run->screen_text();
+    leave_screen_and_program();
+}
+
+}  // namespace
+}  // namespace quorin::test
