@@ -40,7 +40,7 @@ FlowState flow;
 // The whole screen blanked in light grey on black, the cursor left where it is.
 void bios_clear_screen() { screen_scroll_up(0, 0, 24, 79, 0, 0x07); }
 
-// Steps 1-9: layer, frame, banner and its wait.
+// From the start of the layer to the end of the banner: the frame, the banner and its wait.
 void start_up() {
     screen_open(1);
     win_clear();
@@ -55,7 +55,7 @@ void start_up() {
     keyboard_flush();
 }
 
-// Steps 12-19 after loading: field attributes, the pages with their fixed content, the title
+// Once the file is loaded: field attributes, the pages with their fixed content, the title
 // and status lines, the prompt position and the forms.
 void build_pages() {
     key_set_hotkey_hook(nullptr);
@@ -171,8 +171,6 @@ int editor_run(int argc, const char* path) {
     pc_leave();
     return EXIT_EDITED;
 }
-
-const ConfigRecord& editor_record() { return config_record; }
 
 void flow_reset() { flow = FlowState{}; }
 
