@@ -173,12 +173,15 @@ TEST_F(PagesTest, GeneralSettingsOnLaterPagesAreCutToTheirEntryWidth) {
     config_record_blank(config_record);
     std::memset(config_record.board_name, 'B', sizeof config_record.board_name);
     std::memcpy(config_record.xtract_directory, "C:\\XT\0junk", 10);
+    std::memcpy(config_record.xtract_listing, "a\x07\x0A\x0D\x08\x1B\x09z", 8);
     std::memset(config_record.cnames_path, 'N', sizeof config_record.cnames_path);
     std::memset(config_record.reserved_text, 'R', sizeof config_record.reserved_text);
     std::int16_t w = show_page(2);
     page_settings_write(w, config_record);
     EXPECT_EQ(screen_text(4, 21, 32), "[" + std::string(30, 'B') + "]");
     EXPECT_EQ(screen_text(5, 21, 22), "[C:\\XT" + std::string(15, ' ') + "]");
+    // Control bytes of a damaged field show as their glyphs, each in its own cell.
+    EXPECT_EQ(screen_text(6, 21, 22), "[a\x07\x0A\x0D\x08\x1B\x09z" + std::string(12, ' ') + "]");
     EXPECT_EQ(screen_text(8, 21, 22), "[" + std::string(20, 'N') + "]");
     EXPECT_EQ(screen_cell(4, 22).attr, 6);
     EXPECT_EQ(screen_cell(4, 52).attr, 11);
