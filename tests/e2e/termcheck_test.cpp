@@ -137,6 +137,18 @@ TEST_F(Termcheck, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
     }
 }
 
+TEST_F(Termcheck, StopFromOutsideGivesTheTerminalBackUntilContinued) {
+    start();
+    run_->kill_with(SIGTSTP);
+    ASSERT_TRUE(run_->wait_for([&] { return run_->modes_restored() && !run_->alt_screen(); }, TIMEOUT_MS));
+    run_->kill_with(SIGCONT);
+    ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 8)) << run_->screen_text();
+    EXPECT_TRUE(run_->alt_screen());
+    EXPECT_FALSE(run_->modes_restored());
+    EXPECT_EQ(run_->cell(2, 1).glyph, cp437_utf8(65));
+    expect_key("s", "73");
+}
+
 TEST_F(Termcheck, CrashesRestoreTheTerminalAndStillCrash) {
     struct {
         const char* mode;

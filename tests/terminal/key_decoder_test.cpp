@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,37 @@ TEST(KeyDecoder, DosFormOfKeys) {
     std::vector<std::uint8_t> bytes;
     for (KeyCode key : {KeyCode('a'), ext(0x48), KeyCode(0x82), ext(0x03)}) key_to_dos(key, bytes);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 0, 0x48, 0x82, 0, 0x03}));
+}
+
+}  // namespace
+}  // namespace quorin
+
+namespace quorin {
+namespace {
+
+// Whatever bytes arrive (line noise, a binary file pasted), the decoder never keeps more than a
+// sequence's worth, and once the link has been quiet it decodes the next key correctly.
+TEST(KeyDecoder, RecoversFromAnyGarbage) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        SCOPED_TRACE(round);
+        KeyDecoder decoder;
+        std::vector<KeyCode> keys;
+        int length = 1 + int(random() % 40);
+        for (int i = 0; i < length; ++i) {
+            // Mostly the bytes sequences are made of, so that half-finished ones are common.
+            static const std::string alphabet = "\x1b[O;~0123456789ABCDPQRSM<]\\\x07\xc3\xa9\x80\xe2";
+            auto byte = std::uint8_t(random() % 3 ? alphabet[random() % alphabet.size()] : random() % 256);
+            key_decode(decoder, byte, long(random() % 30), keys);
+            ASSERT_LE(decoder.pending.size(), 70u);
+        }
+        for (KeyCode key : keys) ASSERT_TRUE(key > 0 && key < 512);
+        key_decode_idle(decoder, KEY_SEQUENCE_TIMEOUT_MS, keys);
+        keys.clear();
+        key_decode(decoder, 0x1B, KEY_SEQUENCE_TIMEOUT_MS, keys);
+        for (char c : std::string("[6~")) key_decode(decoder, std::uint8_t(c), 0, keys);
+        EXPECT_EQ(keys, std::vector<KeyCode>{ext(0x51)});
+    }
 }
 
 }  // namespace

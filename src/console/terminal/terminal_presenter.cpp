@@ -32,6 +32,7 @@ constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIG
 
 // State the signal handlers read: set up before they are installed, never changed after.
 termios saved_modes{};
+termios raw_modes{};
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t window_resized = 0;
 
@@ -63,6 +64,22 @@ extern "C" void on_ending_signal(int signal_number) {
 
 extern "C" void on_window_change(int) { window_resized = 1; }
 
+// A stop from outside (Ctrl-Z is a key in raw mode): the shell gets its terminal back while the
+// program is stopped, and the program takes it again, redrawn in full, once continued.
+extern "C" void on_stop(int) {
+    int saved_errno = errno;
+    bool was_taken = terminal_taken;
+    give_terminal_back();
+    std::raise(SIGSTOP);
+    if (was_taken) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes);
+        write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
+        terminal_taken = 1;
+        window_resized = 1;
+    }
+    errno = saved_errno;
+}
+
 long monotonic_ms() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -87,7 +104,7 @@ public:
     }
 
     void poll_input(bool again) override {
-        if (left_) return;
+        if (left_) return read_after_leaving(again ? IDLE_WAIT_MS : 0);
         flush();
         read_input(0);
         if (!pc.input.empty() || !again) return;
@@ -95,7 +112,10 @@ public:
     }
 
     void wait_input() override {
-        if (left_) return read_after_leaving();
+        if (left_) {
+            while (pc.input.empty()) read_after_leaving(-1);
+            return;
+        }
         while (pc.input.empty()) {
             flush();
             read_input(escape_wait_ms(-1));
@@ -188,10 +208,15 @@ private:
         std::_Exit(129);
     }
 
-    void read_after_leaving() {
-        char byte = 0;
-        ssize_t n = read(STDIN_FILENO, &byte, 1);
-        pc.input.push_back(n == 1 ? std::uint8_t(byte) : std::uint8_t(0x1B));
+    // Once the terminal is given back, input is read as it comes, without decoding, and a wait
+    // still waits rather than spin.
+    void read_after_leaving(int timeout_ms) {
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, timeout_ms) <= 0) return;
+        char buffer[64];
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) input_lost();
+        pc.input.insert(pc.input.end(), buffer, buffer + n);
     }
 
     ColourMode mode_ = ColourMode::COLOURS_16;
@@ -216,18 +241,21 @@ void install_handlers() {
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_ending_signal;
     for (int s : ENDING_SIGNALS) sigaction(s, &action, nullptr);
-    action.sa_handler = on_window_change;  // no SA_RESTART: a wait wakes up to redraw
+    // No SA_RESTART: a wait wakes up to redraw.
+    action.sa_handler = on_window_change;
     sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = on_stop;
+    sigaction(SIGTSTP, &action, nullptr);
 }
 
 bool take_modes() {
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
-    termios raw = saved_modes;
+    raw_modes = saved_modes;
     // Raw input: every key reaches the program, Ctrl-C and Ctrl-S included, nothing echoed.
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
+    cfmakeraw(&raw_modes);
+    raw_modes.c_cc[VMIN] = 1;
+    raw_modes.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes) != 0) return false;
     terminal_taken = 1;
     return true;
 }
