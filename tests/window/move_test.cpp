@@ -280,13 +280,14 @@ TEST_F(MoveTest, ReturnAtOnceHidesAndShowsTheWindowInPlace) {
 }
 
 TEST_F(MoveTest, MoveKeyMovesTheCurrentWindowAndEndsTheMoveWhenPressedAgain) {
-    std::int16_t w = movable();
+    std::int16_t w = movable(WIN_CURSOR);
     win_cursor_set(w, 2, 7);
     // F2 starts the move; inside it F2 is the end key and starts no second move.
     pc_type({KEY_F2, KEY_LEFT, KEY_UP});
     int status_windows_seen = 0;
     when_waiting({[&] {
         status_windows_seen = open_count - 1;
+        EXPECT_EQ(pc.cursor_row, CURSOR_HIDDEN_ROW);  // the status window has no cursor
         pc_type({KEY_F2, 'k'});
     }});
     EXPECT_EQ(key_get(), 'k');
@@ -296,6 +297,8 @@ TEST_F(MoveTest, MoveKeyMovesTheCurrentWindowAndEndsTheMoveWhenPressedAgain) {
     EXPECT_EQ(current_window, w);
     EXPECT_EQ(screen_cur_row, 2);  // the cursor back in the window that moved
     EXPECT_EQ(screen_cur_col, 7);
+    EXPECT_EQ(pc.cursor_row, 4 + 1 + 2);  // the hardware cursor inside the window's new place
+    EXPECT_EQ(pc.cursor_col, 9 + 1 + 7);
     EXPECT_EQ(move_busy, 0);
 }
 
