@@ -64,8 +64,8 @@ void demo_clock() {
     screen.w = owned.keep(win_create(5, 10, 16, 69, " Idle hook and speaker ",
                                      WIN_BORDER | WIN_SHOWN | win_border_style(BOX_DOUBLE), 0, 0, 4, ' '));
     if (screen.w < 0) return;
-    win_write(screen.w, 5, 3, "B plays the beep of a refused key: 524 and 392 Hz, twice.");
-    win_write(screen.w, 6, 3, "T plays a scale, note by note, through tone().");
+    win_write(screen.w, 5, 3, "B: the beep of a refused key, 524 and 392 Hz twice.");
+    win_write(screen.w, 6, 3, "T: a scale, note by note, through tone().");
     beeps_show();
 
     Routine kept_idle = key_set_idle_hook(clock_tick);

@@ -23,8 +23,11 @@ struct MoveScreen {
 };
 MoveScreen screen;
 
-// Writes the corners of every window when one of them (or the current window) changed.
+// Writes the corners of every window when one of them (or the current window) changed. Not
+// while a move is tracked: the frame is drawn straight on the screen, and rewriting cells
+// under it would cut it.
 void corners_show() {
+    if (move_busy) return;
     bool changed = screen.shown_current != current_window;
     for (int i = 0; i < 3; ++i) {
         const WindowRecord& w = WindowTable[screen.windows[i]];

@@ -1,0 +1,32 @@
+// The menu of quorin-demo: the cursor keys choose a screen, shown in the menu's edit
+// attribute, and Enter opens it.
+#include "console/terminal/renderer.h"
+#include "e2e/demo_e2e.h"
+
+namespace quorin::test {
+namespace {
+
+// The menu's items stand on screen rows 7-15 from column 23; the chosen one in 1Eh (yellow on
+// blue), the others in 0Bh (bright cyan on black).
+constexpr int FIRST_ITEM_ROW = 7, ITEM_COL = 23;
+
+TEST_F(DemoE2E, MenuCursorKeysChooseAndEnterOpens) {
+    ASSERT_TRUE(wait_for_cells(FIRST_ITEM_ROW + 2, ITEM_COL, " 3  Opening and closing effects"));
+    EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).fg, pc_colour_256(14));
+    EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).bg, pc_colour_256(1));
+    run->send_key(KEY_UP);  // from the first item round to the last
+    run->send_key(KEY_DOWN);
+    run->send_key(KEY_DOWN);
+    run->send_key(KEY_DOWN);
+    ASSERT_TRUE(run->wait_for([&] { return run->cell(FIRST_ITEM_ROW + 2, ITEM_COL + 4).bg == pc_colour_256(1); },
+                              DEMO_WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).fg, pc_colour_256(11));
+    EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).bg, pc_colour_256(0));
+    run->send_key(13);
+    ASSERT_TRUE(run->wait_for_text("Opening and closing effects", DEMO_WAIT_MS, 0)) << run->screen_text();
+    leave_screen_and_program();
+}
+
+}  // namespace
+}  // namespace quorin::test
