@@ -153,6 +153,8 @@ TEST_F(KeyboardTest, CursorIsBackWhereItWasAfterTheHook) {
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(screen_cur_row, 4);
     EXPECT_EQ(screen_cur_col, 9);
+    EXPECT_EQ(pc.cursor_row, 4);  // placed on the screen too, not only remembered
+    EXPECT_EQ(pc.cursor_col, 9);
 }
 
 TEST_F(KeyboardTest, HotKeyPressedInsideItsHookReachesTheHook) {
