@@ -118,12 +118,12 @@ void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells
     }
 }
 
-// A random change of a frame: one cell, a run (often across the end of a row), a rectangle
-// or the whole screen, and a new cursor (sometimes hidden).
+// A random change of a frame: one cell, a run (often across the end of a row), a rectangle of
+// text or of blanks, or the whole screen, and a new cursor (sometimes hidden).
 void mutate(std::array<Cell, SCREEN_CELLS>& cells, int& cursor_row, int& cursor_col, std::mt19937& random) {
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     auto random_cell = [&] { return Cell{std::uint8_t(pick(256)), std::uint8_t(pick(256))}; };
-    switch (pick(4)) {
+    switch (pick(5)) {
         case 0: cells[std::size_t(pick(SCREEN_CELLS))] = random_cell(); break;
         case 1: {
             int start = pick(SCREEN_CELLS), length = 1 + pick(160);
@@ -139,6 +139,14 @@ void mutate(std::array<Cell, SCREEN_CELLS>& cells, int& cursor_row, int& cursor_
             std::uint8_t attr = std::uint8_t(pick(256));
             for (int r = top; r <= bottom; ++r)
                 for (int c = left; c <= right; ++c) cells[std::size_t(r * SCREEN_COLS + c)] = Cell{std::uint8_t(pick(256)), attr};
+            break;
+        }
+        case 3: {  // a window cleared: blank rows in one attribute, some already blank
+            int top = pick(SCREEN_ROWS), left = pick(SCREEN_COLS / 2);
+            int bottom = std::min(SCREEN_ROWS - 1, top + pick(12)), right = std::min(SCREEN_COLS - 1, left + 10 + pick(60));
+            Cell blank{std::uint8_t(pick(2) ? ' ' : 0), std::uint8_t(pick(256))};
+            for (int r = top; r <= bottom; ++r)
+                for (int c = left; c <= right; ++c) cells[std::size_t(r * SCREEN_COLS + c)] = blank;
             break;
         }
         default:
@@ -158,6 +166,8 @@ class RendererRoundTrip : public testing::TestWithParam<ColourMode> {};
 
 TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
+        // Odd seeds with every shorter form, even ones with none of them.
+        TerminalTraits traits{seed % 2 == 1, seed % 2 == 1};
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
         Vterm term;
@@ -169,7 +179,7 @@ TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
             SCOPED_TRACE(testing::Message() << "frame " << frame);
             if (frame > 0) mutate(cells, cursor_row, cursor_col, random);
             std::string bytes;
-            render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, GetParam(), bytes);
+            render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, GetParam(), bytes, traits);
             term.feed(bytes);
             expect_shows(term, cells, GetParam());
             bool shown = cursor_row < SCREEN_ROWS && cursor_col < SCREEN_COLS;
@@ -204,7 +214,7 @@ struct DrawnScreen {
     }
     std::string render(bool save_restore = true) {
         std::string bytes;
-        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes, save_restore);
+        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes, TerminalTraits{save_restore, true});
         return bytes;
     }
     Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }
@@ -329,7 +339,7 @@ TEST(Renderer, MonochromeAdapterRendering) {
         EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&got.fg));
         EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg));
     }
-    EXPECT_EQ(term.cell(0, 40).chars[0], U' ');
+    EXPECT_TRUE(term.cell(0, 40).chars[0] == 0 || term.cell(0, 40).chars[0] == U' ');
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::st
         caps.colours = colours > 0 ? colours : 0;
         const char* save = tigetstr("sc");
         const char* restore = tigetstr("rc");
-        caps.save_restore = has_string(save) && has_string(restore) && std::string(save) == "\x1b" "7" &&
-                            std::string(restore) == "\x1b" "8";
+        caps.traits.save_restore = has_string(save) && has_string(restore) && std::string(save) == "\x1b" "7" &&
+                                   std::string(restore) == "\x1b" "8";
+        const char* erase = tigetstr("ech");
+        caps.traits.erase_cells = tigetflag("bce") > 0 && has_string(erase) && std::string(erase) == "\x1b[%p1%dX";
         caps.keys.clear();
         for (const KeyName& name : KEY_CAPABILITIES) {
             const char* value = tigetstr(name.capability);

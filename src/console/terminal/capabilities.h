@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/terminal/renderer.h"
 #include "console/types.h"
 
 namespace quorin {
@@ -12,7 +13,7 @@ namespace quorin {
 struct TerminalCapabilities {
     int colours = 0;                                  // 0 when the entry names none
     std::vector<std::pair<std::string, KeyCode>> keys;  // key strings and the keys they mean
-    bool save_restore = false;  // saves and restores the cursor with ESC 7 and ESC 8
+    TerminalTraits traits{false, false};  // the shorter forms the renderer may use
 };
 
 // Looks `term` up in the terminal database. Returns true and fills `caps`; returns false with a

@@ -173,6 +173,40 @@ void draw_cell(TerminalShadow& shadow, int row, int col, Cell cell, ColourMode m
     }
 }
 
+// Blank runs shorter than this are cheaper written out than erased and stepped over.
+constexpr int MIN_ERASE_RUN = 12;
+
+bool blank(Cell cell, const Pen& pen) {
+    return (cell.ch == ' ' || cell.ch == 0 || pen.invisible) && !pen.underline && !pen.reverse;
+}
+
+// The number of cells from (row, col) on that are blank in one look and can be erased together
+// (cells among them that are already right do no harm); 0 when the run is too short to pay.
+int erasable_run(const TerminalShadow& shadow, const Frame& frame, int row, int col, ColourMode mode, bool repaint) {
+    std::size_t first = std::size_t(row * SCREEN_COLS + col);
+    Pen pen = pen_for(frame.cells[first].attr, mode);
+    if (!blank(frame.cells[first], pen)) return 0;
+    int length = 0, last_needed = 0;
+    for (int c = col; c < SCREEN_COLS; ++c) {
+        std::size_t at = std::size_t(row * SCREEN_COLS + c);
+        Pen cell_pen = pen_for(frame.cells[at].attr, mode);
+        if (!blank(frame.cells[at], cell_pen) || !same_look(cell_pen, pen)) break;
+        ++length;
+        if (repaint || !(shadow.cells[at] == frame.cells[at])) last_needed = length;
+    }
+    return last_needed >= MIN_ERASE_RUN ? last_needed : 0;
+}
+
+// Blanks `count` cells from (row, col) in the pen of the first; the cursor does not move.
+void erase_run(TerminalShadow& shadow, const Frame& frame, int row, int col, int count, ColourMode mode,
+               std::string& out) {
+    std::size_t first = std::size_t(row * SCREEN_COLS + col);
+    move_to(shadow, row, col, out);
+    set_pen(shadow, frame.cells[first].attr, mode, out);
+    out += "\x1b[" + std::to_string(count) + "X";
+    for (int i = 0; i < count; ++i) shadow.cells[first + std::size_t(i)] = frame.cells[first + std::size_t(i)];
+}
+
 bool on_screen(int row, int col) { return row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS; }
 
 }  // namespace
@@ -193,7 +227,7 @@ int pc_colour_256(int pc_colour) {
 std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen_for(attr, mode)); }
 
 void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
-                  bool save_restore) {
+                  const TerminalTraits& traits) {
     bool repaint = !shadow.valid;
     if (repaint) {
         shadow.row = shadow.col = -1;
@@ -217,7 +251,13 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
             std::size_t at = std::size_t(row * SCREEN_COLS + col);
             if (!repaint && shadow.cells[at] == frame.cells[at]) continue;
             if (shadow.row != row || shadow.col != col) ++jumps;
-            draw_cell(shadow, row, col, frame.cells[at], mode, cells);
+            int blanks = traits.erase_cells ? erasable_run(shadow, frame, row, col, mode, repaint) : 0;
+            if (blanks > 0) {
+                erase_run(shadow, frame, row, col, blanks, mode, cells);
+                col += blanks - 1;
+            } else {
+                draw_cell(shadow, row, col, frame.cells[at], mode, cells);
+            }
         }
     }
     // A visible cursor that would flicker across many places is hidden while they are drawn.
@@ -229,7 +269,7 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
     // Cells changed away from a cursor that stays put (a clock tick, a status text): saving
     // and restoring the cursor is often shorter than moving back, and it restores the pen too.
     bool returns = show && start_row == frame.cursor_row && start_col == frame.cursor_col && !cells.empty();
-    if (save_restore && returns) {
+    if (traits.save_restore && returns) {
         std::string back = shadow.row == start_row && shadow.col == start_col ? "" : cursor_move(shadow, start_row, start_col);
         if (4 <= back.size()) {
             out += "\x1b" "7" + cells + "\x1b" "8";

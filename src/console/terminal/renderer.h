@@ -26,6 +26,12 @@ struct TerminalShadow {
     bool pen_known = false;
 };
 
+// What the terminal can do beyond the basic cursor and SGR sequences.
+struct TerminalTraits {
+    bool save_restore = true;  // ESC 7 and ESC 8 save and restore the cursor and its rendition
+    bool erase_cells = true;   // ESC [ n X blanks cells in the current background (bce)
+};
+
 // One frame of the PC screen: 2000 cells, the hardware cursor (off the screen: hidden).
 struct Frame {
     const Cell* cells;
@@ -34,10 +40,10 @@ struct Frame {
 
 // Appends to `out` the bytes that make the terminal show `frame` at its top left, and updates
 // `shadow` to match. Only cells that differ are sent, the cursor is moved only where it does
-// not stand already, SGR only where the attribute changes. `save_restore`: the terminal saves
-// and restores the cursor and its rendition with ESC 7 and ESC 8 (DECSC, DECRC).
+// not stand already, SGR only where the attribute changes; `traits` says which shorter forms
+// the terminal understands.
 void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
-                  bool save_restore = true);
+                  const TerminalTraits& traits = {});
 
 // The SGR parameters for a PC attribute in a mode, without the leading "ESC [" and the final
 // 'm' (for example "0;34;47"). Used by the renderer and by its tests.

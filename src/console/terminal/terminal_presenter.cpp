@@ -97,7 +97,7 @@ class TerminalPresenter final : public Presenter {
 public:
     void begin(ColourMode mode, const TerminalCapabilities& caps) {
         mode_ = mode;
-        save_restore_ = caps.save_restore;
+        traits_ = caps.traits;
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
         write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
         window_resized = 1;  // measure the terminal before the first picture
@@ -145,7 +145,7 @@ private:
         out_.clear();
         if (window_resized) measure();
         if (!too_small_) {
-            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_, save_restore_);
+            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_, traits_);
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
@@ -220,7 +220,7 @@ private:
     }
 
     ColourMode mode_ = ColourMode::COLOURS_16;
-    bool save_restore_ = false;
+    TerminalTraits traits_{false, false};
     TerminalShadow shadow_;
     KeyDecoder decoder_;
     std::string out_;
