@@ -62,6 +62,30 @@ TEST_F(CursorTest, WindowModeWriteAtUsesTheTextAttributeAndShowsTheCells) {
     EXPECT_EQ(screen_cur_col, 8);
 }
 
+TEST_F(CursorTest, WinWriteIntoAnotherWindowLeavesTheHardwareCursorWithTheCurrentOne) {
+    std::int16_t other = open_window(0, 5, 20, 0, 0, 15, 0);
+    std::int16_t current = open_window(0, 5, 20, 0, 0, 2, 40);
+    write_at(1, 2, "ab");
+    ASSERT_EQ(hardware_cursor(), (Position{3, 44}));
+
+    win_write(other, 2, 3, "xyz");
+    EXPECT_EQ(buffer_text(other, 2).substr(3, 3), "xyz");
+    EXPECT_EQ(buffer_cell(other, 2, 3).attr, record(other).text_attr);
+    EXPECT_EQ(screen_text(17, 3, 3), "xyz");
+    EXPECT_EQ(cursor_of(other), (Position{2, 6}));
+    EXPECT_EQ(hardware_cursor(), (Position{3, 44}));
+
+    // write_string goes on where the current window's cursor stands.
+    write_string("cd");
+    EXPECT_EQ(buffer_text(current, 1).substr(2, 4), "abcd");
+    EXPECT_EQ(hardware_cursor(), (Position{3, 46}));
+
+    // A current window without WIN_CURSOR hides the hardware cursor.
+    record(current).flags &= std::uint16_t(~WIN_CURSOR);
+    cursor_set(0, 0);
+    EXPECT_EQ(hardware_cursor(), (Position{25, 81}));
+}
+
 TEST_F(CursorTest, ScreenModeWritesTheScreenOnlyWhileWinWriteStillFillsItsWindow) {
     std::int16_t w = open_window(0, 5, 20, 0, 0, 10, 0);
     screen_text_attr = 0x1E;
