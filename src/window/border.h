@@ -18,12 +18,19 @@ struct BoxStyle {
 
 extern const BoxStyle box_styles[BOX_STYLE_COUNT];
 
-// Border and centred title of a window into the ScreenImage; style -1 = the window's own.
+// Border and centred title of a window into the ScreenImage only; style -1 = the window's own
+// (a style number without a row in the table draws as BOX_DOUBLE). A title too long for the
+// top border is cut before the right corner.
 void win_draw_border(std::int16_t w, std::int16_t style);
-// A box or a straight line through ordinary character output; attr -1 = default text attribute.
+// A box, or a horizontal line when top = bottom, or a vertical one when left = right, drawn
+// with write_char at cursor positions of the current window (window mode) or of the screen;
+// attr -1 = default text attribute. The hardware cursor is placed once, after the last
+// character. Returns 0.
 std::int16_t draw_box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                       std::int16_t style, std::int16_t attr);
-// A thin BOX_SINGLE frame straight onto the screen, and its removal from the ScreenImage.
+// A thin BOX_SINGLE frame straight onto the screen (not the ScreenImage), and the rewriting of
+// a rectangle's four sides on the screen from the ScreenImage; outline_restore returns 0, or
+// -1 without writing when top < 0, bottom < top, left < 0 or right < left.
 void outline_draw(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                   std::int16_t attr);
 std::int16_t outline_restore(std::int16_t top, std::int16_t left, std::int16_t bottom,

@@ -58,28 +58,54 @@ extern std::int16_t open_count;           // windows in use among handles 1-50
 extern std::uint16_t default_win_flags;   // flags of win_create_default
 
 // Creates a window: the new handle (1-50, lowest free first), or -1. scheme is 0-9, or -1 for
-// handle mod 10; the low 8 bits of fill_char are kept.
+// handle mod 10; the low 8 bits of fill_char are kept. The first window created while none is
+// in use captures the screen as the background. -1 (nothing created) for corners off the
+// screen or too close for the border, a full table, a scheme outside 0-9 other than -1, or a
+// buffer that cannot be allocated. A caller's WIN_OPEN bit is ignored. The title belongs to
+// the caller; the buffer belongs to the window until win_close.
 std::int16_t win_create(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                         const char* title, std::uint16_t flags, std::int16_t buf_rows,
                         std::int16_t buf_cols, std::int16_t scheme, std::int16_t fill_char);
+// win_create_sized: win_create with scheme -1 and fill character space; win_create_default:
+// also with the flags default_win_flags and buffers of the inner size.
 std::int16_t win_create_sized(std::int16_t top, std::int16_t left, std::int16_t bottom,
                               std::int16_t right, const char* title, std::uint16_t flags,
                               std::int16_t buf_rows, std::int16_t buf_cols);
 std::int16_t win_create_default(std::int16_t top, std::int16_t left, std::int16_t bottom,
                                 std::int16_t right, const char* title);
+// Builds window 0, the whole screen, from the screen-level attributes; called by screen_open.
 void win_create_base();
+// Fills a free slot (buffers raised to the inner size, margins, attributes, a zero-filled
+// buffer); 0, or -1 when the slot is in use or the buffer cannot be allocated.
 std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t top, std::int16_t left,
                        std::int16_t bottom, std::int16_t right, std::int16_t fill_char,
                        std::int16_t fill_attr, std::int16_t border_attr, std::int16_t text_attr,
                        std::int16_t edit_attr, std::int16_t field_attr, std::int16_t title_attr,
                        const char* title, std::int16_t buf_rows, std::int16_t buf_cols);
+// Marks the slot in use, clears its buffer and makes it current; a WIN_SHOWN window is put on
+// top of the stack and plays its opening effect. 0, or -1 when the slot is already in use.
 std::int16_t win_open(std::int16_t handle);
+// Displays a window: on top of the stack the first time, at its old stack place after a hide;
+// plays its opening effect. 0 (also when already displayed); -1 when not open.
 std::int16_t win_show(std::int16_t handle);
+// Takes a window off the screen, keeping its stack place; plays its closing effect. A current
+// window stays current with the cursor hidden. 0; -1 when not open.
 std::int16_t win_hide(std::int16_t handle);
+// Makes a window current. A displayed window that is not current or not at the top of the
+// stack is raised and its rectangle redrawn; any other window in the stack only moves to the
+// top. Its cursor becomes the screen cursor. Returns the previous current window; -1 when not
+// open.
 std::int16_t win_select(std::int16_t handle);
+// Moves a displayed window to new corners (never larger than its buffer), closing and opening
+// it with its effects, at its stack place. 0; -1 when not displayed; -2 for corners that
+// win_create would refuse.
 std::int16_t win_move(std::int16_t handle, std::int16_t top, std::int16_t left, std::int16_t bottom,
                       std::int16_t right);
+// Closes a window and frees its buffer; a displayed window plays its closing effect, and when it
+// was current the window at the top of the stack is selected. 0; -1 when not open.
 std::int16_t win_close(std::int16_t handle);
+// With close 1, closes every window of the stack from the top down (windows never displayed
+// stay open); then shows the cursor and parks it at row 23, column 0.
 void win_close_all(std::int16_t close);
 
 // Small queries used throughout the layer.
