@@ -1,5 +1,5 @@
+// The frame of the demo (its title and status lines) and the helpers every screen shares.
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "demo/demo.h"

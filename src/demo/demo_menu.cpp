@@ -1,3 +1,4 @@
+// The menu of the demo and the run from start to end.
 #include <cstdio>
 
 #include "console/keyboard.h"
@@ -88,7 +89,6 @@ int demo_run() {
     key_set_move_hotkey(kept_move_key);
     win_close_all(1);
     win_clear();
-    cursor_set(0, 0);
     pc_leave();
     return 0;
 }
