@@ -40,7 +40,8 @@ std::array<Cell, SCREEN_CELLS> editor_like_screen() {
     std::array<Cell, SCREEN_CELLS> cells;
     cells.fill(Cell{' ', 0x1F});
     auto text = [&](int row, int col, const std::string& s, std::uint8_t attr) {
-        for (std::size_t i = 0; i < s.size(); ++i) cells[std::size_t(row * SCREEN_COLS + col) + i] = Cell{std::uint8_t(s[i]), attr};
+        for (std::size_t i = 0; i < s.size(); ++i)
+            cells[std::size_t(row * SCREEN_COLS + col) + i] = Cell{std::uint8_t(s[i]), attr};
     };
     text(0, 0, std::string(80, ' '), 0x70);
     text(0, 2, "QUORIN Configuration", 0x70);
@@ -102,7 +103,9 @@ void wait_with_clock() {
         shown = second;
         char text[12];
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
-        for (int i = 0; i < 8; ++i) pc.video[std::size_t(CLOCK_ROW * SCREEN_COLS + CLOCK_COL + i)] = Cell{std::uint8_t(text[i]), 0x70};
+        for (int i = 0; i < 8; ++i)
+            pc.video[std::size_t(CLOCK_ROW * SCREEN_COLS + CLOCK_COL + i)] =
+                Cell{std::uint8_t(text[i]), 0x70};
     }
 }
 
@@ -152,7 +155,8 @@ int ncurses_child() {
     start_color();
     auto cells = editor_like_screen();
     for (int row = 0; row < SCREEN_ROWS; ++row)
-        for (int col = 0; col < SCREEN_COLS; ++col) curses_put(row, col, cells[std::size_t(row * SCREEN_COLS + col)]);
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            curses_put(row, col, cells[std::size_t(row * SCREEN_COLS + col)]);
     move(FIELD_ROW, FIELD_COL);
     refresh();
     for (const Change& change : CHANGES) {

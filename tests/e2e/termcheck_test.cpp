@@ -32,7 +32,8 @@ protected:
     void start(const PtyProgram::Options& options) {
         run_ = std::make_unique<PtyProgram>(options);
         ASSERT_TRUE(run_->started());
-        ASSERT_TRUE(run_->wait_for_text("KEY 0:", TIMEOUT_MS, 24)) << run_->screen_text() << run_->stderr_text();
+        ASSERT_TRUE(run_->wait_for_text("KEY 0:", TIMEOUT_MS, 24))
+            << run_->screen_text() << run_->stderr_text();
     }
     void start_args(std::vector<std::string> args) { start(termcheck(std::move(args))); }
     void start() { start(termcheck()); }
@@ -42,7 +43,8 @@ protected:
         run_->send(bytes);
         ++keys_;
         std::string expected = "KEY " + std::to_string(keys_) + ": " + codes + " ";
-        EXPECT_TRUE(run_->wait_for_text(expected, TIMEOUT_MS, 24)) << "expected " << expected << "\n" << run_->row_text(24);
+        EXPECT_TRUE(run_->wait_for_text(expected, TIMEOUT_MS, 24)) << "expected " << expected << "\n"
+                                                                   << run_->row_text(24);
     }
 
     void expect_terminal_restored() {
@@ -84,12 +86,34 @@ TEST_F(Termcheck, EveryKeyArrivesAsItsDosCodes) {
         KeyCode key;
         const char* codes;
     } keys[] = {
-        {'a', "61"}, {'Z', "5A"}, {13, "0D"}, {8, "08"}, {9, "09"}, {3, "03"}, {0x82, "82"}, {0xB0, "B0"},
-        {KEY_F1, "00 3B"}, {256 + 0x3C, "00 3C"}, {256 + 0x3D, "00 3D"}, {256 + 0x3E, "00 3E"},
-        {256 + 0x3F, "00 3F"}, {256 + 0x40, "00 40"}, {256 + 0x41, "00 41"}, {256 + 0x42, "00 42"},
-        {256 + 0x43, "00 43"}, {KEY_F10, "00 44"}, {KEY_HOME, "00 47"}, {KEY_UP, "00 48"},
-        {KEY_PGUP, "00 49"}, {KEY_LEFT, "00 4B"}, {KEY_RIGHT, "00 4D"}, {KEY_END, "00 4F"},
-        {KEY_DOWN, "00 50"}, {KEY_PGDN, "00 51"}, {KEY_INS, "00 52"}, {KEY_DEL, "00 53"},
+        {'a', "61"},
+        {'Z', "5A"},
+        {13, "0D"},
+        {8, "08"},
+        {9, "09"},
+        {3, "03"},
+        {0x82, "82"},
+        {0xB0, "B0"},
+        {KEY_F1, "00 3B"},
+        {256 + 0x3C, "00 3C"},
+        {256 + 0x3D, "00 3D"},
+        {256 + 0x3E, "00 3E"},
+        {256 + 0x3F, "00 3F"},
+        {256 + 0x40, "00 40"},
+        {256 + 0x41, "00 41"},
+        {256 + 0x42, "00 42"},
+        {256 + 0x43, "00 43"},
+        {KEY_F10, "00 44"},
+        {KEY_HOME, "00 47"},
+        {KEY_UP, "00 48"},
+        {KEY_PGUP, "00 49"},
+        {KEY_LEFT, "00 4B"},
+        {KEY_RIGHT, "00 4D"},
+        {KEY_END, "00 4F"},
+        {KEY_DOWN, "00 50"},
+        {KEY_PGDN, "00 51"},
+        {KEY_INS, "00 52"},
+        {KEY_DEL, "00 53"},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.codes);
@@ -184,8 +208,11 @@ TEST_F(Termcheck, NoColorGivesTheMonochromeRendering) {
     struct {
         int attr;
         bool underline, reverse, bold;
-    } cases[] = {{0x07, false, false, false}, {0x01, true, false, false}, {0x70, false, true, false},
-                 {0x0F, false, false, true}, {0x09, true, false, true}};
+    } cases[] = {{0x07, false, false, false},
+                 {0x01, true, false, false},
+                 {0x70, false, true, false},
+                 {0x0F, false, false, true},
+                 {0x09, true, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.attr);
         CellView cell = run_->cell(8 + c.attr / 16, c.attr % 16);
@@ -228,7 +255,8 @@ TEST(TermcheckRefusal, UnknownTerminalTypeIsOneLineAndAFailure) {
     ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));
     EXPECT_EQ(run.exit_code(), 2);
     EXPECT_EQ(run.stderr_text(),
-              "quorin-termcheck: This program needs a terminal: terminal type \"no-such-terminal-type\" (TERM) is unknown.\n");
+              "quorin-termcheck: This program needs a terminal: terminal type \"no-such-terminal-type\" "
+              "(TERM) is unknown.\n");
     EXPECT_TRUE(run.modes_restored());
     EXPECT_FALSE(run.alt_screen());
 }
@@ -242,7 +270,8 @@ TEST(TermcheckRefusal, NoTerminalAtAllIsOneLineAndAFailure) {
     });
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "quorin-termcheck: This program needs a terminal: standard input and output are not one.\n");
+    EXPECT_EQ(result.err,
+              "quorin-termcheck: This program needs a terminal: standard input and output are not one.\n");
 }
 
 }  // namespace

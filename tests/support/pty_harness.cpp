@@ -41,8 +41,8 @@ struct PtyCallbacks {
 namespace {
 
 const VTermScreenCallbacks SCREEN_CALLBACKS = {
-    nullptr, nullptr, PtyCallbacks::movecursor, PtyCallbacks::settermprop, PtyCallbacks::bell,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, PtyCallbacks::movecursor, PtyCallbacks::settermprop, PtyCallbacks::bell, nullptr,
+    nullptr, nullptr,
 };
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -81,7 +81,10 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
     }
     unsetenv("NO_COLOR");
     for (const auto& name : options.unset_env) unsetenv(name.c_str());
-    if (options.term.empty()) unsetenv("TERM"); else setenv("TERM", options.term.c_str(), 1);
+    if (options.term.empty())
+        unsetenv("TERM");
+    else
+        setenv("TERM", options.term.c_str(), 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(options.program.c_str()));
@@ -286,7 +289,8 @@ CellView PtyProgram::cell(int row, int col) const {
     if (!vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell)) return view;
     view.glyph.clear();
     if (cell.chars[0] != 0) view.code_point = cell.chars[0];
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i) append_utf8(view.glyph, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
+        append_utf8(view.glyph, cell.chars[i]);
     if (view.glyph.empty()) view.glyph.push_back(' ');
     view.fg = colour_index(cell.fg, true);
     view.bg = colour_index(cell.bg, false);

@@ -38,9 +38,9 @@ namespace quorin::test {
 
 // One cell of the emulated terminal.
 struct CellView {
-    std::string glyph;           // UTF-8; a blank cell is " "
+    std::string glyph;  // UTF-8; a blank cell is " "
     char32_t code_point = ' ';
-    int fg = -1, bg = -1;        // palette index 0-255, -1 for the terminal's default colour
+    int fg = -1, bg = -1;  // palette index 0-255, -1 for the terminal's default colour
     bool bold = false, underline = false, blink = false, reverse = false, italic = false;
 };
 
@@ -60,11 +60,11 @@ constexpr KeyCode KEY_DEL = 256 + 0x53;
 class PtyProgram {
 public:
     struct Options {
-        std::string program;                 // path of the executable
-        std::vector<std::string> args;       // arguments after argv[0]
-        std::string cwd;                     // working directory; empty: the test's own
+        std::string program;                                   // path of the executable
+        std::vector<std::string> args;                         // arguments after argv[0]
+        std::string cwd;                                       // working directory; empty: the test's own
         std::vector<std::pair<std::string, std::string>> env;  // set in the child's environment
-        std::vector<std::string> unset_env;  // removed from it (NO_COLOR is removed by default)
+        std::vector<std::string> unset_env;   // removed from it (NO_COLOR is removed by default)
         std::string term = "xterm-256color";  // TERM; empty removes it
         int rows = SCREEN_ROWS, cols = SCREEN_COLS;
     };
@@ -127,7 +127,7 @@ private:
     void reap(bool block);
 
     int master_ = -1;
-    int slave_ = -1;     // kept open, so the modes can be read after the program has ended
+    int slave_ = -1;  // kept open, so the modes can be read after the program has ended
     int stderr_fd_ = -1;
     pid_t pid_ = -1;
     bool finished_ = false;

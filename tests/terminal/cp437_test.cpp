@@ -26,10 +26,9 @@ TEST(Cp437, KnownGlyphs) {
     struct {
         std::uint8_t ch;
         const char* utf8;
-    } cases[] = {{0x00, " "},          {0x01, "\u263A"}, {0x0D, "\u266A"}, {0x1B, "\u2190"},
-                 {0x41, "A"},          {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0xB0, "\u2591"},
-                 {0xC9, "\u2554"},     {0xDB, "\u2588"}, {0xE1, "\u00DF"}, {0xFE, "\u25A0"},
-                 {0xFF, "\u00A0"}};
+    } cases[] = {{0x00, " "},      {0x01, "\u263A"}, {0x0D, "\u266A"}, {0x1B, "\u2190"}, {0x41, "A"},
+                 {0x7F, "\u2302"}, {0x80, "\u00C7"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
+                 {0xE1, "\u00DF"}, {0xFE, "\u25A0"}, {0xFF, "\u00A0"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.ch));
         EXPECT_STREQ(cp437_utf8(c.ch), c.utf8);

@@ -84,7 +84,7 @@ const std::vector<Case> KEY_TABLE = {
     {"xterm ctrl-page up", "\x1b[5;5~", {ext(0x84)}},
     {"xterm alt-f10", "\x1b[21;3~", {ext(0x71)}},
     {"alt-x", "\x1bx", {ext(0x2D)}},
-    {"alt-1", "\x1b" "1", {ext(0x78)}},
+    {"alt-1", "\0331", {ext(0x78)}},
     {"keypad enter in application mode", "\x1bOM", {13}},
     {"utf-8 e acute", "\xc3\xa9", {0x82}},
     {"utf-8 light shade", "\xe2\x96\x91", {0xB0}},
@@ -92,8 +92,8 @@ const std::vector<Case> KEY_TABLE = {
     {"utf-8 without a glyph", "\xe2\x82\xac", {}},
     {"utf-8 smiley is not ctrl-a", "\xe2\x98\xba", {}},
     {"utf-8 four bytes", "\xf0\x9f\x98\x80", {}},
-    {"utf-8 cut short", "\xc3" "a", {'a'}},
-    {"stray continuation byte", "\x80" "b", {'b'}},
+    {"utf-8 cut short", "\303a", {'a'}},
+    {"stray continuation byte", "\200b", {'b'}},
     {"x10 mouse report", "\x1b[M !!x", {'x'}},
     {"sgr mouse report", "\x1b[<0;10;5My", {'y'}},
     {"focus in and out", "\x1b[I\x1b[Oz", {'z'}},
@@ -156,7 +156,7 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterItsTimeout) {
 TEST(KeyDecoder, TerminalDatabaseStringsAreRecognised) {
     KeyDecoder decoder;
     key_decoder_add(decoder, "\x1b[[Z", ext(0x85));  // a sequence the built-in forms do not know
-    key_decoder_add(decoder, "\x7f", 'x');            // single bytes keep their fixed meaning
+    key_decoder_add(decoder, "\x7f", 'x');           // single bytes keep their fixed meaning
     EXPECT_EQ(decode(decoder, "\x1b[[Z\x7f"), (std::vector<KeyCode>{ext(0x85), 8}));
     key_decoder_clear(decoder);
     EXPECT_EQ(decode(decoder, "\x1b[[Z"), std::vector<KeyCode>{ext(0x85)});

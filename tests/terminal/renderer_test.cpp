@@ -99,8 +99,9 @@ void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells
                       !got.attrs.underline && !got.attrs.reverse;
             ok = ok && VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg);
             if (ok && mode == ColourMode::COLOURS_256) {
-                ok = got.fg.indexed.idx >= 16 && got.bg.indexed.idx >= 16 && near(got.fg, PC_RGB[std::size_t(fg)]) &&
-                     near(got.bg, PC_RGB[std::size_t(bg)]) && !got.attrs.bold;
+                ok = got.fg.indexed.idx >= 16 && got.bg.indexed.idx >= 16 &&
+                     near(got.fg, PC_RGB[std::size_t(fg)]) && near(got.bg, PC_RGB[std::size_t(bg)]) &&
+                     !got.attrs.bold;
             } else if (ok && mode == ColourMode::COLOURS_16) {
                 ok = got.fg.indexed.idx == sgr_index_of(fg) && got.bg.indexed.idx == sgr_index_of(bg) &&
                      !got.attrs.bold;
@@ -135,15 +136,18 @@ void mutate(std::array<Cell, SCREEN_CELLS>& cells, int& cursor_row, int& cursor_
         }
         case 2: {
             int top = pick(SCREEN_ROWS), left = pick(SCREEN_COLS);
-            int bottom = std::min(SCREEN_ROWS - 1, top + pick(10)), right = std::min(SCREEN_COLS - 1, left + pick(40));
+            int bottom = std::min(SCREEN_ROWS - 1, top + pick(10)),
+                right = std::min(SCREEN_COLS - 1, left + pick(40));
             std::uint8_t attr = std::uint8_t(pick(256));
             for (int r = top; r <= bottom; ++r)
-                for (int c = left; c <= right; ++c) cells[std::size_t(r * SCREEN_COLS + c)] = Cell{std::uint8_t(pick(256)), attr};
+                for (int c = left; c <= right; ++c)
+                    cells[std::size_t(r * SCREEN_COLS + c)] = Cell{std::uint8_t(pick(256)), attr};
             break;
         }
         case 3: {  // a window cleared: blank rows in one attribute, some already blank
             int top = pick(SCREEN_ROWS), left = pick(SCREEN_COLS / 2);
-            int bottom = std::min(SCREEN_ROWS - 1, top + pick(12)), right = std::min(SCREEN_COLS - 1, left + 10 + pick(60));
+            int bottom = std::min(SCREEN_ROWS - 1, top + pick(12)),
+                right = std::min(SCREEN_COLS - 1, left + 10 + pick(60));
             Cell blank{std::uint8_t(pick(2) ? ' ' : 0), std::uint8_t(pick(256))};
             for (int r = top; r <= bottom; ++r)
                 for (int c = left; c <= right; ++c) cells[std::size_t(r * SCREEN_COLS + c)] = blank;
@@ -194,7 +198,8 @@ TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourPaths, RendererRoundTrip,
-                         testing::Values(ColourMode::COLOURS_16, ColourMode::COLOURS_8, ColourMode::COLOURS_256),
+                         testing::Values(ColourMode::COLOURS_16, ColourMode::COLOURS_8,
+                                         ColourMode::COLOURS_256),
                          [](const testing::TestParamInfo<ColourMode>& info) {
                              return info.param == ColourMode::COLOURS_16  ? std::string("Colours16")
                                     : info.param == ColourMode::COLOURS_8 ? std::string("Colours8")
@@ -214,7 +219,8 @@ struct DrawnScreen {
     }
     std::string render(bool save_restore = true) {
         std::string bytes;
-        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes, TerminalTraits{save_restore, true});
+        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes,
+                     TerminalTraits{save_restore, true});
         return bytes;
     }
     Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }
@@ -237,7 +243,7 @@ TEST(Renderer, SendsOnlyWhatChanged) {
     EXPECT_EQ(screen.render(), "C") << "the same attribute again is not sent again";
 
     screen.at(3, 40) = Cell{0xB0, 0x1E};
-    EXPECT_EQ(screen.render(), "\x1b" "7\x1b[4;41H\xe2\x96\x91\x1b" "8") << "a cell elsewhere: there and back";
+    EXPECT_EQ(screen.render(), "\0337\x1b[4;41H\xe2\x96\x91\0338") << "a cell elsewhere: there and back";
 
     screen.at(0, 79) = Cell{'1', 0x70};
     EXPECT_EQ(screen.render(false), "\x1b[;80H\x1b[30;47m1\x1b[11;14H") << "without DECSC, moved back";
@@ -289,12 +295,12 @@ TEST(Renderer, PcColourOrderAndBrightForegrounds) {
         ColourMode mode;
         const char* sgr;
     } cases[] = {
-        {0x01, ColourMode::COLOURS_16, "0;34;40"},   // blue
-        {0x04, ColourMode::COLOURS_16, "0;31;40"},   // red
-        {0x06, ColourMode::COLOURS_16, "0;33;40"},   // brown
-        {0x4E, ColourMode::COLOURS_16, "0;93;41"},   // yellow on red
-        {0x9F, ColourMode::COLOURS_16, "0;5;97;44"},  // blinking white on blue
-        {0x4E, ColourMode::COLOURS_8, "0;1;33;41"},  // bright as bold
+        {0x01, ColourMode::COLOURS_16, "0;34;40"},              // blue
+        {0x04, ColourMode::COLOURS_16, "0;31;40"},              // red
+        {0x06, ColourMode::COLOURS_16, "0;33;40"},              // brown
+        {0x4E, ColourMode::COLOURS_16, "0;93;41"},              // yellow on red
+        {0x9F, ColourMode::COLOURS_16, "0;5;97;44"},            // blinking white on blue
+        {0x4E, ColourMode::COLOURS_8, "0;1;33;41"},             // bright as bold
         {0x06, ColourMode::COLOURS_256, "0;38;5;130;48;5;16"},  // brown is a dark orange
         {0x07, ColourMode::MONO, "0"},
         {0x01, ColourMode::MONO, "0;4"},
@@ -315,8 +321,9 @@ TEST(Renderer, MonochromeAdapterRendering) {
         std::uint8_t attr;
         bool bold, underline, reverse, blink;
     } cases[] = {
-        {0x07, false, false, false, false}, {0x01, false, true, false, false}, {0x09, true, true, false, false},
-        {0x70, false, false, true, false},  {0x0F, true, false, false, false}, {0x87, false, false, false, true},
+        {0x07, false, false, false, false}, {0x01, false, true, false, false},
+        {0x09, true, true, false, false},   {0x70, false, false, true, false},
+        {0x0F, true, false, false, false},  {0x87, false, false, false, true},
         {0xF0, false, false, true, true},   {0x17, false, false, false, false},
     };
     std::array<Cell, SCREEN_CELLS> cells;

@@ -15,15 +15,21 @@ struct KeyName {
 };
 
 constexpr KeyName KEY_CAPABILITIES[] = {
-    {"kf1", 256 + 0x3B}, {"kf2", 256 + 0x3C}, {"kf3", 256 + 0x3D}, {"kf4", 256 + 0x3E},
-    {"kf5", 256 + 0x3F}, {"kf6", 256 + 0x40}, {"kf7", 256 + 0x41}, {"kf8", 256 + 0x42},
-    {"kf9", 256 + 0x43}, {"kf10", 256 + 0x44}, {"kf11", 256 + 0x85}, {"kf12", 256 + 0x86},
-    {"khome", 256 + 0x47}, {"kcuu1", 256 + 0x48}, {"kpp", 256 + 0x49}, {"kcub1", 256 + 0x4B},
-    {"kcuf1", 256 + 0x4D}, {"kend", 256 + 0x4F}, {"kcud1", 256 + 0x50}, {"knp", 256 + 0x51},
+    {"kf1", 256 + 0x3B},   {"kf2", 256 + 0x3C},   {"kf3", 256 + 0x3D},   {"kf4", 256 + 0x3E},
+    {"kf5", 256 + 0x3F},   {"kf6", 256 + 0x40},   {"kf7", 256 + 0x41},   {"kf8", 256 + 0x42},
+    {"kf9", 256 + 0x43},   {"kf10", 256 + 0x44},  {"kf11", 256 + 0x85},  {"kf12", 256 + 0x86},
+    {"khome", 256 + 0x47}, {"kcuu1", 256 + 0x48}, {"kpp", 256 + 0x49},   {"kcub1", 256 + 0x4B},
+    {"kcuf1", 256 + 0x4D}, {"kend", 256 + 0x4F},  {"kcud1", 256 + 0x50}, {"knp", 256 + 0x51},
     {"kich1", 256 + 0x52}, {"kdch1", 256 + 0x53}, {"kcbt", 256 + 0x0F},
 };
 
 bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
+
+// Whether the entry has string capability `name` in exactly the form the renderer sends.
+bool capability_is(const char* name, const char* form) {
+    const char* value = tigetstr(name);
+    return has_string(value) && std::string(value) == form;
+}
 
 // The terminal type as it may be shown in a message: control bytes from the environment
 // must not reach the terminal.
@@ -46,12 +52,8 @@ bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::st
     if (addressable) {
         int colours = tigetnum("colors");
         caps.colours = colours > 0 ? colours : 0;
-        const char* save = tigetstr("sc");
-        const char* restore = tigetstr("rc");
-        caps.traits.save_restore = has_string(save) && has_string(restore) && std::string(save) == "\x1b" "7" &&
-                                   std::string(restore) == "\x1b" "8";
-        const char* erase = tigetstr("ech");
-        caps.traits.erase_cells = tigetflag("bce") > 0 && has_string(erase) && std::string(erase) == "\x1b[%p1%dX";
+        caps.traits.save_restore = capability_is("sc", "\0337") && capability_is("rc", "\0338");
+        caps.traits.erase_cells = tigetflag("bce") > 0 && capability_is("ech", "\033[%p1%dX");
         caps.keys.clear();
         for (const KeyName& name : KEY_CAPABILITIES) {
             const char* value = tigetstr(name.capability);

@@ -11,9 +11,9 @@
 namespace quorin {
 
 struct TerminalCapabilities {
-    int colours = 0;                                  // 0 when the entry names none
+    int colours = 0;                                    // 0 when the entry names none
     std::vector<std::pair<std::string, KeyCode>> keys;  // key strings and the keys they mean
-    TerminalTraits traits{false, false};  // the shorter forms the renderer may use
+    TerminalTraits traits{false, false};                // the shorter forms the renderer may use
 };
 
 // Looks `term` up in the terminal database. Returns true and fills `caps`; returns false with a

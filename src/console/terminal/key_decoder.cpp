@@ -14,9 +14,9 @@ constexpr std::size_t MAX_SEQUENCE = 64;  // longer sequences are nobody's key: 
 // Keys that terminals send as sequences, with their scan codes plain and with Shift, Ctrl and
 // Alt held, as the PC's enhanced keyboard reports them.
 enum NamedKey {
-    KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11,
-    KEY_F12, KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT, KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS,
-    KEY_DEL, NAMED_KEYS
+    KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12,
+    KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT, KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS, KEY_DEL,
+    NAMED_KEYS
 };
 
 struct ScanCodes {
@@ -24,14 +24,12 @@ struct ScanCodes {
 };
 
 constexpr std::array<ScanCodes, NAMED_KEYS> SCAN_CODES = {{
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
-    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
-    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
-    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
-    {0x47, 0x47, 0x77, 0x97}, {0x48, 0x48, 0x8D, 0x98}, {0x49, 0x49, 0x84, 0x99},
-    {0x4B, 0x4B, 0x73, 0x9B}, {0x4D, 0x4D, 0x74, 0x9D}, {0x4F, 0x4F, 0x75, 0x9F},
-    {0x50, 0x50, 0x91, 0xA0}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
-    {0x53, 0x53, 0x93, 0xA3},
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
+    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
+    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+    {0x47, 0x47, 0x77, 0x97}, {0x48, 0x48, 0x8D, 0x98}, {0x49, 0x49, 0x84, 0x99}, {0x4B, 0x4B, 0x73, 0x9B},
+    {0x4D, 0x4D, 0x74, 0x9D}, {0x4F, 0x4F, 0x75, 0x9F}, {0x50, 0x50, 0x91, 0xA0}, {0x51, 0x51, 0x76, 0xA1},
+    {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3},
 }};
 
 // Modifier bits as xterm encodes them in its parameter (parameter - 1).
@@ -66,19 +64,19 @@ bool letter_key(char final, NamedKey& key) {
 
 // The numbers of "CSI n ~" (VT220, xterm, rxvt, the Linux console).
 bool tilde_key(int number, NamedKey& key) {
-    switch (number) {
-        case 1: case 7: key = KEY_HOME; return true;
-        case 2: key = KEY_INS; return true;
-        case 3: key = KEY_DEL; return true;
-        case 4: case 8: key = KEY_END; return true;
-        case 5: key = KEY_PGUP; return true;
-        case 6: key = KEY_PGDN; return true;
-        case 11: case 12: case 13: case 14: case 15: key = NamedKey(KEY_F1 + number - 11); return true;
-        case 17: case 18: case 19: case 20: case 21: key = NamedKey(KEY_F6 + number - 17); return true;
-        case 23: key = KEY_F11; return true;
-        case 24: key = KEY_F12; return true;
-        default: return false;
+    static constexpr NamedKey EDITING[] = {KEY_HOME, KEY_INS, KEY_DEL, KEY_END, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END};
+    if (number >= 1 && number <= 8) {
+        key = EDITING[number - 1];  // 7 and 8: rxvt's Home and End
+    } else if (number >= 11 && number <= 15) {
+        key = NamedKey(KEY_F1 + number - 11);
+    } else if (number >= 17 && number <= 21) {
+        key = NamedKey(KEY_F6 + number - 17);
+    } else if (number == 23 || number == 24) {
+        key = NamedKey(KEY_F11 + number - 23);
+    } else {
+        return false;
     }
+    return true;
 }
 
 // Parameters of a CSI or SS3 body: digits separated by ';'. False for anything else
@@ -239,7 +237,10 @@ void emit_sequence(KeyDecoder& d, KeyCode key, std::vector<KeyCode>& keys) {
 void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte < 0x20 || byte >= 0x7F) {  // not part of any sequence: the sequence was cut short
         d.pending.clear();
-        if (byte == ESC) d.pending.assign(1, char(ESC)); else start(d, byte, keys);
+        if (byte == ESC)
+            d.pending.assign(1, char(ESC));
+        else
+            start(d, byte, keys);
         return;
     }
     d.pending += char(byte);

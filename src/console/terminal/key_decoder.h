@@ -19,9 +19,9 @@ constexpr long KEY_ESCAPE_DELAY_MS = 25;
 constexpr long KEY_SEQUENCE_TIMEOUT_MS = 500;
 
 struct KeyDecoder {
-    std::string pending;                        // bytes of an unfinished sequence or character
+    std::string pending;                         // bytes of an unfinished sequence or character
     std::map<std::string, KeyCode> key_strings;  // terminal-specific sequences (terminfo)
-    int mouse_bytes_left = 0;                   // raw bytes of an old-style mouse report to skip
+    int mouse_bytes_left = 0;                    // raw bytes of an old-style mouse report to skip
 };
 
 // Forgets any unfinished sequence; the terminal-specific key strings stay.

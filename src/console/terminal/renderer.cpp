@@ -7,6 +7,9 @@
 namespace quorin {
 namespace {
 
+constexpr char SAVE_CURSOR[] = "\0337";     // DECSC: ESC 7
+constexpr char RESTORE_CURSOR[] = "\0338";  // DECRC: ESC 8
+
 // A moment of SGR state: colours as SGR parameters (empty: the terminal's default) and flags.
 struct Pen {
     std::string fg, bg;
@@ -182,7 +185,8 @@ bool blank(Cell cell, const Pen& pen) {
 
 // The number of cells from (row, col) on that are blank in one look and can be erased together
 // (cells among them that are already right do no harm); 0 when the run is too short to pay.
-int erasable_run(const TerminalShadow& shadow, const Frame& frame, int row, int col, ColourMode mode, bool repaint) {
+int erasable_run(const TerminalShadow& shadow, const Frame& frame, int row, int col, ColourMode mode,
+                 bool repaint) {
     std::size_t first = std::size_t(row * SCREEN_COLS + col);
     Pen pen = pen_for(frame.cells[first].attr, mode);
     if (!blank(frame.cells[first], pen)) return 0;
@@ -204,7 +208,8 @@ void erase_run(TerminalShadow& shadow, const Frame& frame, int row, int col, int
     move_to(shadow, row, col, out);
     set_pen(shadow, frame.cells[first].attr, mode, out);
     out += "\x1b[" + std::to_string(count) + "X";
-    for (int i = 0; i < count; ++i) shadow.cells[first + std::size_t(i)] = frame.cells[first + std::size_t(i)];
+    for (int i = 0; i < count; ++i)
+        shadow.cells[first + std::size_t(i)] = frame.cells[first + std::size_t(i)];
 }
 
 bool on_screen(int row, int col) { return row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS; }
@@ -219,7 +224,7 @@ int pc_colour_to_sgr(int pc_colour) {
 int pc_colour_256(int pc_colour) {
     // The colour cube and grey ramp entries nearest to the PC's palette: 00h, AAh and 55h
     // levels, brown as AAh 55h 00h (a dark orange).
-    static constexpr int PALETTE[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+    static constexpr int PALETTE[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                         240, 63, 83, 87, 203, 207, 227, 231};
     return PALETTE[pc_colour & 15];
 }
@@ -270,9 +275,11 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
     // and restoring the cursor is often shorter than moving back, and it restores the pen too.
     bool returns = show && start_row == frame.cursor_row && start_col == frame.cursor_col && !cells.empty();
     if (traits.save_restore && returns) {
-        std::string back = shadow.row == start_row && shadow.col == start_col ? "" : cursor_move(shadow, start_row, start_col);
+        std::string back = shadow.row == start_row && shadow.col == start_col
+                               ? ""
+                               : cursor_move(shadow, start_row, start_col);
         if (4 <= back.size()) {
-            out += "\x1b" "7" + cells + "\x1b" "8";
+            out += SAVE_CURSOR + cells + RESTORE_CURSOR;
             cells.clear();
             shadow.row = start_row;
             shadow.col = start_col;

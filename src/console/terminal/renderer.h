@@ -19,10 +19,10 @@ enum class ColourMode { MONO, COLOURS_8, COLOURS_16, COLOURS_256 };
 struct TerminalShadow {
     std::array<Cell, SCREEN_CELLS> cells{};
     bool valid = false;
-    int row = -1, col = -1;       // the terminal's cursor; -1: not known (after a deferred wrap)
-    bool cursor_visible = true;   // as last set
-    bool cursor_known = false;    // false until visibility has been set once
-    std::uint8_t pen_attr = 0;    // the attribute whose SGR state is in force
+    int row = -1, col = -1;      // the terminal's cursor; -1: not known (after a deferred wrap)
+    bool cursor_visible = true;  // as last set
+    bool cursor_known = false;   // false until visibility has been set once
+    std::uint8_t pen_attr = 0;   // the attribute whose SGR state is in force
     bool pen_known = false;
 };
 

@@ -51,7 +51,8 @@ void give_terminal_back() {
     if (!terminal_taken) return;
     terminal_taken = 0;
     write_all(RESTORE_BYTES, sizeof RESTORE_BYTES - 1);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_modes);
+    // At once, not after draining: a stalled terminal must not hold up the way out.
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
 }
 
 extern "C" void on_ending_signal(int signal_number) {
@@ -72,7 +73,7 @@ extern "C" void on_stop(int) {
     give_terminal_back();
     std::raise(SIGSTOP);
     if (was_taken) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
         write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
         terminal_taken = 1;
         window_resized = 1;
