@@ -1,0 +1,361 @@
+// quorin-bench-editor: what the editor costs its user, measured in a pseudo-terminal
+// (TERM=xterm-256color, 80 x 25), side by side with ncurses where a comparison means something.
+//
+// The editor runs in a fresh directory (no QUORIN.CNF: it makes a blank one). The program
+// counts the bytes the editor writes for: the banner, the first page after the banner's key,
+// one clock tick, one typed character and PgDn to page 2 (its explode effect included), and
+// records each screen it showed. The same sequence of screens is then replayed, in the same
+// run, by quorin-bench-page-replay through ncurses and through the presenter alone, each
+// drawing the first screen in full and then making the same changes. On page 2 the program
+// measures the delay from writing a key to the pty until the screen shows it, over many keys
+// (a character, then Left, so the cursor steps to and fro), the CPU the editor uses while it
+// waits in the field, and its peak resident memory; then Esc saves and ends it.
+//
+// Usage: quorin-bench-editor [--quick] [--dump] [--editor PATH] [--replay PATH]
+//   --quick   a short run for CI: 1 s idle, 50 keys
+//   --dump    also write each step's bytes, escaped, to standard error
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/terminal/cp437.h"
+#include "console/terminal/renderer.h"
+#include "screen_frames.h"
+#include "support/pty_harness.h"
+#include "support/temp_dir.h"
+
+#ifndef QUORIN_BUILD_DIR
+#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
+#endif
+
+namespace {
+
+using namespace quorin;
+using bench::ScreenFrame;
+using test::PtyProgram;
+using Clock = std::chrono::steady_clock;
+
+constexpr int WAIT_MS = 8000;
+constexpr int CLOCK_ROW = 1, CLOCK_COL = 69, CLOCK_WIDTH = 8;
+
+struct Settings {
+    bool quick = false;
+    bool dump = false;
+    std::string editor = QUORIN_BUILD_DIR "/quorincfg";
+    std::string replay = QUORIN_BUILD_DIR "/quorin-bench-page-replay";
+    int idle_seconds() const { return quick ? 1 : 10; }
+    int latency_keys() const { return quick ? 50 : 1000; }
+};
+
+std::string cells_text(const PtyProgram& run, int row, int col, int width) {
+    std::string text;
+    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
+    return text;
+}
+
+std::string clock_text(const PtyProgram& run) { return cells_text(run, CLOCK_ROW, CLOCK_COL, CLOCK_WIDTH); }
+
+// Reads output until none has come for `quiet_ms`; returns the bytes that came.
+std::size_t settle(PtyProgram& run, int quiet_ms = 150) {
+    std::size_t before = run.output().size(), seen;
+    do {
+        seen = run.output().size();
+        run.pump(quiet_ms);
+    } while (run.output().size() != seen);
+    return seen - before;
+}
+
+// The page whose first directory number is `first_number` stands finished, cursor in (row, col).
+bool page_waits(PtyProgram& run, const std::string& first_number, int row, int col) {
+    return run.wait_for([&] {
+        return cells_text(run, 14, 11, 2) == first_number && run.cursor_row() == row &&
+               run.cursor_col() == col && run.cursor_visible();
+    }, WAIT_MS);
+}
+
+// Waits for the clock to turn to a second that changes only its last digit, and takes in that
+// tick's bytes; returns them (0 when no tick came).
+std::size_t next_single_digit_tick(PtyProgram& run) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string shown = clock_text(run);
+        std::size_t before = run.output().size();
+        if (!run.wait_for([&] { return clock_text(run) != shown; }, 2500)) return 0;
+        run.pump(20);  // a tick is one write; let any rest of it arrive
+        if (clock_text(run).back() != '0') return run.output().size() - before;
+    }
+    return 0;
+}
+
+// The terminal's cells as PC cells: glyph back to code page 437, palette entries back to PC
+// colours.
+ScreenFrame capture(const PtyProgram& run) {
+    static const std::map<int, int> PC_COLOUR = [] {
+        std::map<int, int> m;
+        for (int c = 0; c < 16; ++c) m[pc_colour_256(c)] = c;
+        return m;
+    }();
+    auto pc_colour = [](int index, int fallback) {
+        auto found = PC_COLOUR.find(index);
+        return found == PC_COLOUR.end() ? fallback : found->second;
+    };
+    ScreenFrame frame;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            test::CellView view = run.cell(row, col);
+            int ch = cp437_from_unicode(view.code_point, true);
+            int attr = pc_colour(view.fg, 7) | (pc_colour(view.bg, 0) & 7) << 4 | (view.blink ? 0x80 : 0);
+            frame.cells[std::size_t(row * SCREEN_COLS + col)] = Cell{std::uint8_t(ch < 0 ? '?' : ch), std::uint8_t(attr)};
+        }
+    frame.cursor_row = run.cursor_row();
+    frame.cursor_col = run.cursor_col();
+    frame.cursor_visible = run.cursor_visible();
+    return frame;
+}
+
+// Nanoseconds the process has run on a CPU (its one thread), from the scheduler's account.
+long long cpu_ns(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    in >> ns;
+    return ns;
+}
+
+// A line of /proc/PID/status in kB (VmHWM: the peak resident set).
+long status_kb(pid_t pid, const std::string& key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
+    return -1;
+}
+
+// Writes the bytes from `from` on, control bytes escaped, under a heading.
+void dump_bytes(const Settings& settings, const char* name, const PtyProgram& run, std::size_t from) {
+    if (!settings.dump) return;
+    std::string text;
+    for (unsigned char c : run.output().substr(from)) {
+        if (c == 0x1B)
+            text += "\\e";
+        else if (c < 0x20)
+            text += "\\x" + std::to_string(c);
+        else
+            text += char(c);
+    }
+    std::fprintf(stderr, "--- %s (%zu bytes)\n%s\n", name, run.output().size() - from, text.c_str());
+}
+
+struct Steps {
+    std::size_t first_frame = 0, tick = 0, typed = 0, page_change = 0;
+    bool complete = false;
+};
+
+struct EditorFigures {
+    std::size_t start_to_banner = 0;
+    Steps steps;
+    std::vector<double> latencies_ms;
+    double idle_cpu_s = 0, idle_wall_s = 0;
+    std::size_t idle_bytes = 0;
+    long peak_rss_kb = -1;
+    int exit_code = -1;
+    std::string failure;
+};
+
+// Types `keys` keys into the page-2 field at (row, col): a character, then Left, and so on;
+// each key is timed from its write to the pty to the cursor showing its effect.
+bool measure_latency(PtyProgram& run, int row, int col, int keys, std::vector<double>& out) {
+    for (int i = 0; i < keys; ++i) {
+        bool forward = i % 2 == 0;
+        int target = forward ? col + 1 : col;
+        auto start = Clock::now();
+        if (forward)
+            run.send(std::string(1, char('a' + (i / 2) % 26)));
+        else
+            run.send_key(test::KEY_LEFT);
+        if (!run.wait_for([&] { return run.cursor_row() == row && run.cursor_col() == target; }, WAIT_MS))
+            return false;
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return true;
+}
+
+EditorFigures measure_editor(const Settings& settings, const std::string& dir, std::vector<ScreenFrame>& frames) {
+    EditorFigures f;
+    PtyProgram::Options options;
+    options.program = settings.editor;
+    options.cwd = dir;
+    PtyProgram run(options);
+    if (!run.started()) {
+        f.failure = "could not start " + settings.editor;
+        return f;
+    }
+    bool banner = run.wait_for([&] {
+        return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
+               run.row_text(12).find("Thank you for using QUORIN") != std::string::npos;
+    }, WAIT_MS);
+    if (!banner) {
+        f.failure = "the banner did not show:\n" + run.screen_text();
+        return f;
+    }
+    settle(run);
+    f.start_to_banner = run.output().size();
+
+    // Each step starts right after a clock tick, so that no tick falls into it.
+    next_single_digit_tick(run);
+    std::size_t before = run.output().size();
+    run.send("x");
+    if (!page_waits(run, " 1", 4, 22)) {
+        f.failure = "page 1 did not show:\n" + run.screen_text();
+        return f;
+    }
+    run.pump(30);
+    f.steps.first_frame = run.output().size() - before;
+    dump_bytes(settings, "editor: first frame of page 1", run, before);
+    frames.push_back(capture(run));
+
+    f.steps.tick = next_single_digit_tick(run);
+    dump_bytes(settings, "editor: one clock tick", run, run.output().size() - f.steps.tick);
+    frames.push_back(capture(run));
+
+    before = run.output().size();
+    run.send("a");
+    run.wait_for([&] { return run.cursor_col() == 23; }, WAIT_MS);
+    run.pump(30);
+    f.steps.typed = run.output().size() - before;
+    dump_bytes(settings, "editor: one typed character", run, before);
+    frames.push_back(capture(run));
+
+    before = run.output().size();
+    run.send_key(test::KEY_PGDN);
+    if (!page_waits(run, "15", 14, 15)) {
+        f.failure = "page 2 did not show:\n" + run.screen_text();
+        return f;
+    }
+    run.pump(30);
+    f.steps.page_change = run.output().size() - before;
+    dump_bytes(settings, "editor: PgDn to page 2", run, before);
+    frames.push_back(capture(run));
+    f.steps.complete = true;
+
+    if (!measure_latency(run, 14, 15, settings.latency_keys(), f.latencies_ms)) {
+        f.failure = "a key's effect did not show:\n" + run.screen_text();
+        return f;
+    }
+    settle(run);
+
+    long long cpu_before = cpu_ns(run.pid());
+    auto wall_before = Clock::now();
+    before = run.output().size();
+    run.pump(settings.idle_seconds() * 1000);
+    f.idle_cpu_s = double(cpu_ns(run.pid()) - cpu_before) / 1e9;
+    f.idle_wall_s = std::chrono::duration<double>(Clock::now() - wall_before).count();
+    f.idle_bytes = run.output().size() - before;
+    f.peak_rss_kb = status_kb(run.pid(), "VmHWM");
+
+    run.send_key(27);
+    if (!run.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23)) {
+        f.failure = "the closing line did not show:\n" + run.screen_text();
+        return f;
+    }
+    run.send("q");
+    run.wait_exit(WAIT_MS);
+    f.exit_code = run.exit_code();
+    return f;
+}
+
+// Replays the editor's screens through quorin-bench-page-replay in `mode`; the bytes of each.
+Steps measure_replay(const Settings& settings, const std::string& mode, const std::string& frames_file) {
+    PtyProgram::Options options;
+    options.program = settings.replay;
+    options.args = {mode, frames_file};
+    options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+    PtyProgram run(options);
+    Steps steps;
+    if (!run.started()) return steps;
+    steps.first_frame = settle(run);
+    std::size_t* rest[] = {&steps.tick, &steps.typed, &steps.page_change};
+    for (std::size_t* step : rest) {
+        run.send("k");
+        *step = settle(run);
+    }
+    run.send("k");
+    steps.complete = run.wait_exit(3000) && run.exit_code() == 0;
+    return steps;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    auto at = std::size_t(p * double(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+void print_row(const char* name, std::size_t editor, std::size_t presenter, std::size_t curses) {
+    std::printf("  %-34s %9zu %11zu %9zu %8.2f\n", name, editor, presenter, curses,
+                curses ? double(editor) / double(curses) : 0.0);
+}
+
+void report(const EditorFigures& f, const Steps& presenter, const Steps& curses, const Settings& settings) {
+    std::printf("Bytes written to the pty (TERM=xterm-256color, 80 x 25)\n");
+    std::printf("  %-34s %9s %11s %9s %8s\n", "", "editor", "presenter", "ncurses", "ed/nc");
+    std::printf("  %-34s %9zu\n", "start to the banner (frame, banner)", f.start_to_banner);
+    print_row("first full frame of page 1", f.steps.first_frame, presenter.first_frame, curses.first_frame);
+    print_row("one clock tick", f.steps.tick, presenter.tick, curses.tick);
+    print_row("one typed character", f.steps.typed, presenter.typed, curses.typed);
+    print_row("PgDn to page 2", f.steps.page_change, presenter.page_change, curses.page_change);
+    std::printf("  (editor: its own run; presenter and ncurses: the editor's screens replayed; the\n"
+                "   editor's first frame follows the banner, the replays' start from an empty screen)\n");
+    std::printf("Key to screen over %zu keys: median %.3f ms, p99 %.3f ms, max %.3f ms\n", f.latencies_ms.size(),
+                percentile(f.latencies_ms, 0.5), percentile(f.latencies_ms, 0.99),
+                f.latencies_ms.empty() ? 0.0 : *std::max_element(f.latencies_ms.begin(), f.latencies_ms.end()));
+    double wall = f.idle_wall_s > 0 ? f.idle_wall_s : 1;
+    std::printf("Waiting in a field for %.1f s: CPU %.6f s = %.4f %% of one core, %zu bytes written\n", f.idle_wall_s,
+                f.idle_cpu_s, 100.0 * f.idle_cpu_s / wall, f.idle_bytes);
+    std::printf("Peak resident memory (VmHWM): %ld kB = %.2f MiB\n", f.peak_rss_kb, double(f.peak_rss_kb) / 1024.0);
+    std::printf("Editor exit status %d%s\n", f.exit_code, settings.quick ? " (quick run)" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--quick")
+            settings.quick = true;
+        else if (arg == "--dump")
+            settings.dump = true;
+        else if (arg == "--editor" && i + 1 < argc)
+            settings.editor = argv[++i];
+        else if (arg == "--replay" && i + 1 < argc)
+            settings.replay = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--quick] [--dump] [--editor PATH] [--replay PATH]\n", argv[0]);
+            return 2;
+        }
+    }
+    test::TempDir dir;
+    std::vector<ScreenFrame> frames;
+    EditorFigures editor = measure_editor(settings, dir.path(), frames);
+    if (!editor.failure.empty() || !editor.steps.complete) {
+        std::fprintf(stderr, "editor run failed: %s\n", editor.failure.c_str());
+        return 1;
+    }
+    std::string frames_file = dir.file("frames.txt");
+    if (!bench::frames_write(frames_file, frames)) {
+        std::fprintf(stderr, "cannot write %s\n", frames_file.c_str());
+        return 1;
+    }
+    Steps presenter = measure_replay(settings, "--presenter", frames_file);
+    Steps curses = measure_replay(settings, "--ncurses", frames_file);
+    report(editor, presenter, curses, settings);
+    return editor.exit_code == 0 && presenter.complete && curses.complete ? 0 : 1;
+}
