@@ -1,5 +1,5 @@
 // Screen 9 of quorin-demo: a clock kept by the idle hook, and the beep.
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "e2e/demo_e2e.h"
@@ -9,21 +9,28 @@ namespace {
 
 constexpr int CLOCK_ROW = 7, CALLS_ROW = 9, BEEPS_ROW = 13, TEXT_COL = 14;
 
+// The HH:MM:SS of a row reading "The time is HH:MM:SS on YYYY-MM-DD", or "" for any other row.
+std::string clock_time(const std::string& row) {
+    const std::string shape = "The time is 99:99:99 on 9999-99-99";
+    if (row.size() != shape.size()) return "";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        bool digit = std::isdigit(static_cast<unsigned char>(row[i]));
+        if (shape[i] == '9' ? !digit : row[i] != shape[i]) return "";
+    }
+    return row.substr(12, 8);
+}
+
 TEST_F(DemoE2E, ClockTicksWhileTheProgramWaitsForAKey) {
     open_screen(9, "Idle clock and beep");
-    const std::regex clock(R"(The time is (\d\d:\d\d:\d\d) on \d{4}-\d\d-\d\d)");
-    std::smatch first;
-    std::string row;
+    std::string started;
     ASSERT_TRUE(run->wait_for([&] {
-        row = text(CLOCK_ROW, TEXT_COL, 34);
-        return std::regex_match(row, first, clock);
+        started = clock_time(text(CLOCK_ROW, TEXT_COL, 34));
+        return !started.empty();
     }, DEMO_WAIT_MS)) << run->screen_text();
-    const std::string started = first[1];
     // No key is pressed: only the idle hook can move the clock on.
     ASSERT_TRUE(run->wait_for([&] {
-        std::smatch now;
-        row = text(CLOCK_ROW, TEXT_COL, 34);
-        return std::regex_match(row, now, clock) && now[1] != started;
+        std::string now = clock_time(text(CLOCK_ROW, TEXT_COL, 34));
+        return !now.empty() && now != started;
     }, 3000)) << run->screen_text();
     EXPECT_TRUE(run->wait_for_text("The idle hook ran", DEMO_WAIT_MS, CALLS_ROW)) << run->screen_text();
     leave_screen_and_program();
