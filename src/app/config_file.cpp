@@ -133,6 +133,18 @@ ConfigResult config_save() {
         error = errno;
         step = "flush to disk";
     }
+    // A file that another program deleted while it was being edited takes the record with it
+    // when it is closed: that is no save, and it is said so.
+    bool deleted = false;
+    if (error == 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            error = errno;
+            step = "check";
+        } else {
+            deleted = st.st_nlink == 0;
+        }
+    }
     // close() is called even after a failure, so the descriptor never leaks; its own failure
     // counts only when everything before it went well.
     if (close(fd) != 0 && error == 0) {
@@ -140,6 +152,7 @@ ConfigResult config_save() {
         step = "close";
     }
     if (error != 0) return failure_errno(config_path, step, error);
+    if (deleted) return failure(config_path, "save", "the file was deleted while it was being edited");
     return {};
 }
 

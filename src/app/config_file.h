@@ -68,7 +68,8 @@ ConfigResult config_load(bool existed, const char* path = CONFIG_FILE_NAME);
 // Writes the 1028 bytes of config_record at offset 0 of the open file, in place (the file is
 // not truncated, so bytes after 1028 keep their content and the file keeps its inode), flushes
 // it to disk and closes it. Every step is checked; the first that fails gives the reason.
-// The file is closed in every case.
+// A file that was deleted while it was open (no name is left for it) fails too, since the
+// record would go with it. The file is closed in every case.
 ConfigResult config_save();
 
 // Closes the open file without writing anything (after a load that is only looked at).
