@@ -25,7 +25,7 @@ std::string colour_param(int base, int extended, int pc_colour, ColourMode mode)
     return std::to_string(base + sgr);
 }
 
-Pen pen_for(std::uint8_t attr, ColourMode mode) {
+Pen make_pen(std::uint8_t attr, ColourMode mode) {
     Pen pen;
     pen.blink = (attr & 0x80) != 0;
     int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
@@ -49,6 +49,16 @@ Pen pen_for(std::uint8_t attr, ColourMode mode) {
     pen.fg = colour_param(30, 38, fg, mode);
     pen.bg = colour_param(40, 48, bg, mode);
     return pen;
+}
+
+// The pen of an attribute, from a table made once per mode: the renderer asks for pens cell by
+// cell, and building their SGR texts each time cost more than all the rest of a frame.
+const Pen& pen_for(std::uint8_t attr, ColourMode mode) {
+    static std::array<std::vector<Pen>, 4> tables;
+    std::vector<Pen>& table = tables[std::size_t(mode)];
+    if (table.empty())
+        for (int a = 0; a < 256; ++a) table.push_back(make_pen(std::uint8_t(a), mode));
+    return table[attr];
 }
 
 void add(std::string& params, const std::string& p) {
@@ -89,12 +99,12 @@ bool same_look(const Pen& a, const Pen& b) {
 }
 
 void set_pen(TerminalShadow& shadow, std::uint8_t attr, ColourMode mode, std::string& out) {
-    Pen to = pen_for(attr, mode);
+    const Pen& to = pen_for(attr, mode);
     std::string params;
     if (!shadow.pen_known) {
         params = full_params(to);
     } else {
-        Pen from = pen_for(shadow.pen_attr, mode);
+        const Pen& from = pen_for(shadow.pen_attr, mode);
         if (same_look(from, to)) {
             shadow.pen_attr = attr;
             return;
@@ -145,11 +155,11 @@ void move_to(TerminalShadow& shadow, int row, int col, std::string& out) {
 std::string rewrite_gap(const TerminalShadow& shadow, int row, int col, ColourMode mode) {
     if (shadow.row != row || shadow.col < 0 || col <= shadow.col || !shadow.pen_known) return "";
     std::size_t move_cost = cursor_move(shadow, row, col).size();
-    Pen pen = pen_for(shadow.pen_attr, mode);
+    const Pen& pen = pen_for(shadow.pen_attr, mode);
     std::string glyphs;
     for (int c = shadow.col; c < col; ++c) {
         Cell cell = shadow.cells[std::size_t(row * SCREEN_COLS + c)];
-        Pen cell_pen = pen_for(cell.attr, mode);
+        const Pen& cell_pen = pen_for(cell.attr, mode);
         if (!same_look(cell_pen, pen)) return "";
         glyphs += cell_pen.invisible ? " " : cp437_utf8(cell.ch);
         if (glyphs.size() >= move_cost) return "";
@@ -188,12 +198,12 @@ bool blank(Cell cell, const Pen& pen) {
 int erasable_run(const TerminalShadow& shadow, const Frame& frame, int row, int col, ColourMode mode,
                  bool repaint) {
     std::size_t first = std::size_t(row * SCREEN_COLS + col);
-    Pen pen = pen_for(frame.cells[first].attr, mode);
+    const Pen& pen = pen_for(frame.cells[first].attr, mode);
     if (!blank(frame.cells[first], pen)) return 0;
     int length = 0, last_needed = 0;
     for (int c = col; c < SCREEN_COLS; ++c) {
         std::size_t at = std::size_t(row * SCREEN_COLS + c);
-        Pen cell_pen = pen_for(frame.cells[at].attr, mode);
+        const Pen& cell_pen = pen_for(frame.cells[at].attr, mode);
         if (!blank(frame.cells[at], cell_pen) || !same_look(cell_pen, pen)) break;
         ++length;
         if (repaint || !(shadow.cells[at] == frame.cells[at])) last_needed = length;
