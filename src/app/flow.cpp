@@ -140,6 +140,8 @@ int give_up_unreadable(const std::string& reason) {
 // The closing line asked for a key in the belief that the save would work; when it did not,
 // the program does not wait on that promise but says why and ends with its own status.
 int give_up_unsaved(const std::string& reason) {
+    // The line goes before the windows close, so that no frame of their closing effect shows it.
+    write_at(CLOSING_ROW, 1, std::string(sizeof CLOSING_TEXT - 1, ' ').c_str());
     win_close_all(1);
     win_clear();
     pc_leave();

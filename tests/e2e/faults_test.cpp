@@ -1,0 +1,270 @@
+// The editor (build/quorincfg in a pseudo-terminal) under faults from outside: a signal while a
+// field is edited, a save that fails, a file deleted behind its back, a directory in the file's
+// place, and damaged files whose bytes would drive the terminal if they reached it raw.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/pty_harness.h"
+#include "support/temp_dir.h"
+
+#ifndef QUORIN_BUILD_DIR
+#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
+#endif
+
+namespace quorin::test {
+namespace {
+
+constexpr int WAIT_MS = 8000;
+constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
+constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
+
+constexpr std::size_t BOARD = 0, XTRACT_DIR = 31, DOWNLOAD_1 = 73, CNAMES = 976;
+
+std::string blank_record() {
+    std::string bytes(1028, ' ');
+    bytes[30] = '\0';
+    for (int field = 0; field < 46; ++field) bytes[std::size_t(31 + 21 * field + 20)] = '\0';
+    bytes[1026] = '\0';
+    bytes[1027] = '\0';
+    return bytes;
+}
+
+void put(std::string& bytes, std::size_t offset, const std::string& text) {
+    bytes.replace(offset, text.size(), text);
+}
+
+std::string cells_text(const PtyProgram& run, int row, int col, int width) {
+    std::string text;
+    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
+    return text;
+}
+
+// Checks that every ESC the program wrote begins one of the sequences its renderer uses:
+// a control sequence "ESC [" with digits, ';' or '?' and a final letter, or "ESC 7" / "ESC 8"
+// (cursor save and restore). Any other ESC, or a BEL, could only have come from elsewhere.
+testing::AssertionResult only_renderer_sequences(const std::string& out) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\a') return testing::AssertionFailure() << "BEL at byte " << i;
+        if (out[i] != '\x1b') continue;
+        if (i + 1 < out.size() && (out[i + 1] == '7' || out[i + 1] == '8')) continue;
+        std::size_t k = i + 1;
+        if (k >= out.size() || out[k] != '[')
+            return testing::AssertionFailure() << "ESC not followed by '[' at byte " << i << ": "
+                                               << testing::PrintToString(out.substr(i, 12));
+        ++k;
+        while (k < out.size() && (std::isdigit(static_cast<unsigned char>(out[k])) || out[k] == ';' || out[k] == '?')) ++k;
+        if (k >= out.size() || !std::isalpha(static_cast<unsigned char>(out[k])))
+            return testing::AssertionFailure() << "unfinished or odd sequence at byte " << i << ": "
+                                               << testing::PrintToString(out.substr(i, 12));
+        i = k;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Whether every byte from 80h is part of a well-formed UTF-8 sequence, so that no raw C1
+// control (80h-9Fh) reaches the terminal.
+bool valid_utf8(const std::string& out) {
+    for (std::size_t i = 0; i < out.size();) {
+        auto b = static_cast<unsigned char>(out[i]);
+        std::size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 9;
+        if (extra == 9 || (extra == 1 && b < 0xC2) || i + extra >= out.size() + (extra ? 0 : 1)) return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(out[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Whether the cursor was shown again after it was last hidden, and the alternate screen left
+// after it was last entered. (The emulator's own cursor flag is not asked: it takes the cursor
+// state back from the last cursor save on leaving the alternate screen, where a terminal keeps
+// a save of its own for each screen.)
+bool cursor_shown_at_end(const std::string& out) {
+    std::size_t hidden = out.rfind("\x1b[?25l"), shown = out.rfind("\x1b[?25h");
+    std::size_t entered = out.rfind("\x1b[?1049h"), left = out.rfind("\x1b[?1049l");
+    return shown != std::string::npos && (hidden == std::string::npos || shown > hidden) &&
+           left != std::string::npos && left > entered;
+}
+
+class EditorFaults : public ::testing::Test {
+protected:
+    std::string cnf() const { return dir.file("QUORIN.CNF"); }
+
+    std::unique_ptr<PtyProgram> start() {
+        PtyProgram::Options options;
+        options.program = QUORIN_BUILD_DIR "/quorincfg";
+        options.cwd = dir.path();
+        auto run = std::make_unique<PtyProgram>(options);
+        EXPECT_TRUE(run->started());
+        return run;
+    }
+
+    // Waits for the banner, answers it and waits for the first field of page 1.
+    static void pass_banner(PtyProgram& run) {
+        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
+        run.send("x");
+        ASSERT_TRUE(run.wait_for_text(FIRST_PROMPT, WAIT_MS, 23)) << run.screen_text();
+    }
+
+    // The program ended by itself with `status`, and the shell has its terminal back.
+    static void expect_ended_with(PtyProgram& run, int status) {
+        ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
+        EXPECT_EQ(run.exit_code(), status) << run.stderr_text();
+        EXPECT_TRUE(run.modes_restored());
+        EXPECT_FALSE(run.alt_screen());
+        EXPECT_TRUE(cursor_shown_at_end(run.output()));
+    }
+
+    TempDir dir;
+};
+
+// SIGTERM and SIGHUP are tested with the editor's flow; the interrupt from outside (Ctrl-C is
+// a key in raw mode, so only kill sends it) must leave the same way.
+TEST_F(EditorFaults, InterruptWhileAFieldIsEditedEndsWithoutSavingAndGivesTheTerminalBack) {
+    std::string file = blank_record();
+    put(file, BOARD, "Untouched");
+    file_write(cnf(), file);
+    auto run = start();
+    pass_banner(*run);
+    run->send("abc");
+    ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
+    EXPECT_EQ(cells_text(*run, 4, 22, 3), "abc");
+    run->kill_with(SIGINT);
+    ASSERT_TRUE(run->wait_exit(WAIT_MS));
+    EXPECT_EQ(run->term_signal(), SIGINT) << "ended by the signal's own action, as the shell expects";
+    EXPECT_EQ(file_bytes(cnf()), file);
+    EXPECT_TRUE(run->modes_restored());
+    EXPECT_FALSE(run->alt_screen());
+    EXPECT_TRUE(cursor_shown_at_end(run->output()));
+    EXPECT_EQ(run->stderr_text(), "");
+}
+
+// Writing the record fails: because the device is full, or because another program deleted
+// the file while it was edited (the write itself would succeed into a file without a name).
+// Either way the program says why, ends with status 4 without waiting for a key, and the
+// closing line, which promises a finished job, never reaches the terminal.
+TEST_F(EditorFaults, AFailedSaveIsReportedWithStatusFourAndNoClosingLine) {
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"symlink to /dev/full", "QUORIN.CNF: cannot write: No space left on device\n"},
+        {"deleted while edited", "QUORIN.CNF: cannot save: the file was deleted while it was being edited\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool full = c.name[0] == 's';
+        std::filesystem::remove(cnf());
+        if (full) {
+            if (access("/dev/full", W_OK) != 0) continue;
+            std::filesystem::create_symlink("/dev/full", cnf());
+        } else {
+            file_write(cnf(), blank_record());
+        }
+        auto run = start();
+        pass_banner(*run);
+        run->send("Lost");
+        if (!full) {
+            ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 26; }, WAIT_MS)) << run->screen_text();
+            ASSERT_EQ(unlink(cnf().c_str()), 0);
+        }
+        run->send_key(27);
+        expect_ended_with(*run, 4);
+        EXPECT_EQ(run->stderr_text(), c.reason + "The configuration was not saved.\n");
+        EXPECT_EQ(run->output().find(CLOSING_TEXT), std::string::npos);
+        if (!full) {
+            EXPECT_FALSE(std::filesystem::exists(cnf())) << "nothing is made up in its place";
+        }
+    }
+}
+
+TEST_F(EditorFaults, ADirectoryNamedLikeTheFileEndsWithStatusTwoAndNothingWritten) {
+    ASSERT_TRUE(std::filesystem::create_directory(cnf()));
+    auto run = start();
+    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run->screen_text();
+    run->send("x");
+    expect_ended_with(*run, 2);
+    EXPECT_EQ(run->stderr_text(), "QUORIN.CNF: cannot open: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory(cnf()));
+    EXPECT_TRUE(std::filesystem::is_empty(cnf()));
+    EXPECT_EQ(run->output().find(FIRST_PROMPT), std::string::npos) << "no page is shown";
+}
+
+// Fields holding terminal controls: an operating-system command that would retitle the window
+// and ring the bell, clear-screen and reset sequences, colour changes, raw C1 controls and the
+// control characters that move the cursor. Each byte shows as its code page 437 glyph in its
+// own cell, on the page that edits it and on the next page that only shows it, and the
+// terminal never receives one of them raw. The file is saved back exactly as it was.
+TEST_F(EditorFaults, ControlBytesInFieldsShowAsGlyphsAndNeverReachTheTerminal) {
+    std::string file = blank_record();
+    put(file, BOARD, "\x1b]0;pwned\a\x1b[2J\x1b" "c\x9b" "1m");
+    put(file, XTRACT_DIR, "\b\n\r\x7f\x01\x1f\x90\x9d");
+    put(file, DOWNLOAD_1, "\x1b[31mRED\x1b[0m\x1bP");
+    file_write(cnf(), file);
+    auto run = start();
+    pass_banner(*run);
+
+    const std::string esc = "\u2190";
+    const std::string board = esc + "]0;pwned\u2022" + esc + "[2J" + esc + "c\u00a21m";
+    const std::string xtract = "\u25d8\u25d9\u266a\u2302\u263a\u25bc\u00c9\u00a5";
+    const std::string directory = esc + "[31mRED" + esc + "[0m" + esc + "P";
+    EXPECT_EQ(cells_text(*run, 4, 22, 19), board);
+    EXPECT_EQ(run->cell(4, 52).glyph, "]") << "the frame is where it belongs";
+    EXPECT_EQ(cells_text(*run, 5, 22, 8), xtract);
+    EXPECT_EQ(run->cell(5, 42).glyph, "]");
+    EXPECT_EQ(cells_text(*run, 14, 15, 14), directory);
+
+    run->send_key(KEY_PGDN);
+    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 14, 11, 2) == "15"; }, WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 4, 22, 19) == board; }, WAIT_MS)) << run->screen_text();
+    EXPECT_EQ(cells_text(*run, 5, 22, 8), xtract);
+
+    run->send_key(27);
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    run->send("q");
+    expect_ended_with(*run, 0);
+    EXPECT_EQ(file_bytes(cnf()), file);
+    EXPECT_EQ(run->bells(), 0);
+    EXPECT_TRUE(only_renderer_sequences(run->output()));
+    EXPECT_TRUE(valid_utf8(run->output()));
+    EXPECT_EQ(run->output().find("pwned\a"), std::string::npos);
+}
+
+// Fields without a NUL anywhere in their width (the board name, and everything from the CNAMES
+// path to the end of the record) show no more than their width, and typing into them changes
+// only the typed bytes; the bytes after the record survive.
+TEST_F(EditorFaults, FieldsWithoutNulShowCutAndSaveOnlyWhatWasTyped) {
+    std::string file = blank_record();
+    file.replace(BOARD, 31, std::string(31, 'A'));
+    file.replace(CNAMES, 1028 - CNAMES, std::string(1028 - CNAMES, 'z'));
+    file += std::string(40, '#');
+    file_write(cnf(), file);
+    auto run = start();
+    pass_banner(*run);
+    EXPECT_EQ(cells_text(*run, 4, 21, 32), "[" + std::string(30, 'A') + "]");
+    EXPECT_EQ(cells_text(*run, 8, 21, 22), "[" + std::string(20, 'z') + "]");
+
+    run->send("b\r\r\r\rq");
+    ASSERT_TRUE(run->wait_for([&] { return run->cell(8, 22).glyph == "Q"; }, WAIT_MS)) << run->screen_text();
+    EXPECT_EQ(run->cell(8, 42).glyph, "]");
+    run->send_key(27);
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    run->send("q");
+    expect_ended_with(*run, 0);
+    std::string expected = file;
+    expected[BOARD] = 'b';
+    expected[CNAMES] = 'Q';
+    EXPECT_EQ(file_bytes(cnf()), expected);
+}
+
+}  // namespace
+}  // namespace quorin::test
