@@ -94,20 +94,23 @@ void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells
             SCOPED_TRACE(testing::Message() << "cell " << row << "," << col << " ch " << int(want.ch)
                                             << " attr " << int(want.attr));
             int fg = want.attr & 0x0F, bg = (want.attr >> 4) & 7;
+            // A blank shows only its background: its foreground, brightness and blinking may
+            // stay as an earlier blank left them.
+            bool blank = want.ch == ' ' || want.ch == 0;
             char32_t glyph = got.chars[0] ? got.chars[0] : U' ';
-            bool ok = glyph == cp437_unicode(want.ch) && bool(got.attrs.blink) == bool(want.attr & 0x80) &&
+            bool ok = glyph == cp437_unicode(want.ch) && (blank || bool(got.attrs.blink) == bool(want.attr & 0x80)) &&
                       !got.attrs.underline && !got.attrs.reverse;
             ok = ok && VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg);
             if (ok && mode == ColourMode::COLOURS_256) {
                 ok = got.fg.indexed.idx >= 16 && got.bg.indexed.idx >= 16 &&
-                     near(got.fg, PC_RGB[std::size_t(fg)]) && near(got.bg, PC_RGB[std::size_t(bg)]) &&
+                     (blank || near(got.fg, PC_RGB[std::size_t(fg)])) && near(got.bg, PC_RGB[std::size_t(bg)]) &&
                      !got.attrs.bold;
             } else if (ok && mode == ColourMode::COLOURS_16) {
-                ok = got.fg.indexed.idx == sgr_index_of(fg) && got.bg.indexed.idx == sgr_index_of(bg) &&
+                ok = (blank || got.fg.indexed.idx == sgr_index_of(fg)) && got.bg.indexed.idx == sgr_index_of(bg) &&
                      !got.attrs.bold;
             } else if (ok) {
-                ok = got.fg.indexed.idx == sgr_index_of(fg & 7) && got.bg.indexed.idx == sgr_index_of(bg) &&
-                     bool(got.attrs.bold) == (fg >= 8);
+                ok = (blank || (got.fg.indexed.idx == sgr_index_of(fg & 7) && bool(got.attrs.bold) == (fg >= 8))) &&
+                     got.bg.indexed.idx == sgr_index_of(bg);
             }
             if (!ok) {
                 ++failures;

@@ -224,6 +224,16 @@ void erase_run(TerminalShadow& shadow, const Frame& frame, int row, int col, int
 
 bool on_screen(int row, int col) { return row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS; }
 
+// Whether the terminal shows two cells alike: equal cells, or two blanks whose attributes
+// differ only in what a blank does not show (foreground colour, brightness, blinking). A
+// window's fixed text and the fields drawn over it often give the same blanks new colours.
+bool looks_alike(Cell a, Cell b, ColourMode mode) {
+    if (a == b) return true;
+    const Pen& pa = pen_for(a.attr, mode);
+    const Pen& pb = pen_for(b.attr, mode);
+    return blank(a, pa) && blank(b, pb) && pa.bg == pb.bg;
+}
+
 }  // namespace
 
 int pc_colour_to_sgr(int pc_colour) {
@@ -264,7 +274,10 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         for (int col = 0; col < SCREEN_COLS; ++col) {
             std::size_t at = std::size_t(row * SCREEN_COLS + col);
-            if (!repaint && shadow.cells[at] == frame.cells[at]) continue;
+            if (!repaint && looks_alike(shadow.cells[at], frame.cells[at], mode)) {
+                shadow.cells[at] = frame.cells[at];
+                continue;
+            }
             if (shadow.row != row || shadow.col != col) ++jumps;
             int blanks = traits.erase_cells ? erasable_run(shadow, frame, row, col, mode, repaint) : 0;
             if (blanks > 0) {

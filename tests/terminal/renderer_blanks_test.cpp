@@ -1,0 +1,51 @@
+// The renderer leaves alone a blank whose new attribute looks the same on the screen (only its
+// foreground, brightness or blinking changed), and still sends every change that shows.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "console/pc.h"
+#include "console/terminal/renderer.h"
+
+namespace quorin {
+namespace {
+
+struct BlankCase {
+    const char* name;
+    ColourMode mode;
+    Cell before, after;
+    bool sent;
+};
+
+const BlankCase CASES[] = {
+    {"blank, new foreground", ColourMode::COLOURS_256, {' ', 0x1E}, {' ', 0x1B}, false},
+    {"blank, blinking now", ColourMode::COLOURS_16, {' ', 0x1E}, {' ', 0x9E}, false},
+    {"blank, bright foreground shown as bold", ColourMode::COLOURS_8, {' ', 0x07}, {' ', 0x0F}, false},
+    {"space becomes NUL on the same background", ColourMode::COLOURS_256, {' ', 0x1E}, {0, 0x17}, false},
+    {"blank, new background", ColourMode::COLOURS_256, {' ', 0x1E}, {' ', 0x2E}, true},
+    {"glyph, new foreground", ColourMode::COLOURS_256, {'x', 0x1E}, {'x', 0x1B}, true},
+    {"blank becomes a glyph", ColourMode::COLOURS_256, {' ', 0x1E}, {'x', 0x1E}, true},
+    {"monochrome blank becomes underlined", ColourMode::MONO, {' ', 0x07}, {' ', 0x01}, true},
+    {"monochrome blank becomes reverse", ColourMode::MONO, {' ', 0x07}, {' ', 0x70}, true},
+};
+
+TEST(RendererBlanks, OnlyChangesThatShowAreSent) {
+    constexpr std::size_t AT = 12 * SCREEN_COLS + 40;
+    for (const BlankCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::array<Cell, SCREEN_CELLS> cells;
+        cells.fill(Cell{'.', 0x07});
+        cells[AT] = c.before;
+        TerminalShadow shadow;
+        std::string out;
+        render_frame(shadow, Frame{cells.data(), CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COL}, c.mode, out);
+        cells[AT] = c.after;
+        out.clear();
+        render_frame(shadow, Frame{cells.data(), CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COL}, c.mode, out);
+        EXPECT_EQ(!out.empty(), c.sent) << out.size() << " bytes";
+    }
+}
+
+}  // namespace
+}  // namespace quorin
