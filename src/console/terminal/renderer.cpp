@@ -1,5 +1,6 @@
 #include "console/terminal/renderer.h"
 
+#include <cstring>
 #include <vector>
 
 #include "console/terminal/cp437.h"
@@ -272,8 +273,13 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
     std::string cells;
     int jumps = 0;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
+        // Most flushes find most rows unchanged (the presenter flushes whenever the program
+        // waits); a whole-row comparison passes over them at once.
+        const std::size_t row_start = std::size_t(row * SCREEN_COLS);
+        if (!repaint && std::memcmp(&shadow.cells[row_start], &frame.cells[row_start], SCREEN_COLS * sizeof(Cell)) == 0)
+            continue;
         for (int col = 0; col < SCREEN_COLS; ++col) {
-            std::size_t at = std::size_t(row * SCREEN_COLS + col);
+            std::size_t at = row_start + std::size_t(col);
             if (!repaint && looks_alike(shadow.cells[at], frame.cells[at], mode)) {
                 shadow.cells[at] = frame.cells[at];
                 continue;
