@@ -34,7 +34,8 @@ void editor_state_reset() {
 
 }  // namespace
 
-EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys) {
+EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys,
+                         const std::function<void(std::size_t)>& before_key) {
     editor_state_reset();
     EditorDrive drive;
     bool banner_key_typed = false;
@@ -53,6 +54,7 @@ EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& ke
         }
         key_wanted = false;
         if (drive.keys_used < keys.size()) {
+            if (before_key) before_key(drive.keys_used);
             pc_type({keys[drive.keys_used++]});
         } else if (drive.escapes < MOST_ESCAPES) {
             ++drive.escapes;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@ struct EditorDrive {
 };
 
 // Resets every subsystem, the editor's own state included, and runs editor_run on `path`
-// with the keys. Standard error is left alone.
-EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys);
+// with the keys. `before_key`, when given, is called with the index of each key of the list
+// just before it is typed, while the program waits for it (to look at the screen). Standard
+// error is left alone.
+EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys,
+                         const std::function<void(std::size_t)>& before_key = {});
 
 }  // namespace quorin::test

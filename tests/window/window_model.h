@@ -74,6 +74,7 @@ public:
         w.shown = flags & WIN_SHOWN;
         w.border = b;
         w.style = (flags & WIN_BORDER_STYLE) >> 5;
+        if (w.style >= 3) w.style = 0;  // a style number without glyphs of its own draws double
         w.top = top;
         w.left = left;
         w.bottom = bottom;
