@@ -5,8 +5,12 @@
 // through doupdate. After Google Benchmark's own table the program prints, per benchmark,
 // ncurses' time over this layer's (above 1: this layer is faster).
 //
-// Usage: quorin-bench-library [Google Benchmark flags]; for a short run: --benchmark_min_time=0.01
+// Usage: quorin-bench-library [--quick] [Google Benchmark flags]
+//   --quick   a short run for CI (each benchmark for about 10 ms)
+// The status is 1 when any benchmark failed (a form that did not end as scripted).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -30,14 +34,20 @@ constexpr std::uint16_t BOXED = WIN_BORDER | WIN_SHOWN;
 constexpr std::int16_t TEXT_ATTR = 0x1E;
 
 // Brings the virtual PC's screen to terminal bytes, as the terminal presenter does whenever the
-// program waits; the bytes are counted and dropped.
+// program waits, and writes them, as ncurses' side does, to /dev/null; the bytes are counted.
 struct TerminalSink {
     TerminalShadow shadow;
     std::string out;
     std::size_t bytes = 0;
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    TerminalSink() = default;
+    TerminalSink(const TerminalSink&) = delete;
+    TerminalSink& operator=(const TerminalSink&) = delete;
+    ~TerminalSink() { close(null_fd); }
     void flush() {
         out.clear();
         render_frame(shadow, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, ColourMode::COLOURS_256, out);
+        if (!out.empty() && write(null_fd, out.data(), out.size()) < 0) std::perror("/dev/null");
         bytes += out.size();
     }
 };
@@ -155,11 +165,15 @@ void form_keystroke(benchmark::State& state) {
 // Keeps each run's time per iteration, by name, besides printing the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, double> seconds_per_iteration;
+    bool failed = false;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+            if (run.error_occurred)
+                failed = true;
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
                 seconds_per_iteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
     }
 };
@@ -181,6 +195,13 @@ void print_ratios(const RatioReporter& reporter) {
 
 int main(int argc, char** argv) {
     using namespace quorin::bench;
+    // --quick stands for Google Benchmark's own flag, so that CI need not know its spelling.
+    std::vector<char*> args(argv, argv + argc);
+    char quick[] = "--benchmark_min_time=0.01";
+    for (char*& arg : args)
+        if (std::string(arg) == "--quick") arg = quick;
+    argc = int(args.size());
+    argv = args.data();
     benchmark::RegisterBenchmark("quorin/put_char_half_covered", put_char_half_covered);
     benchmark::RegisterBenchmark("quorin/compose_ten_windows", compose_ten_windows);
     benchmark::RegisterBenchmark("quorin/form_keystroke", form_keystroke);
@@ -191,5 +212,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     print_ratios(reporter);
-    return 0;
+    return reporter.failed ? 1 : 0;
 }
