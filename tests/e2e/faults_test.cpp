@@ -187,16 +187,38 @@ TEST_F(EditorFaults, AFailedSaveIsReportedWithStatusFourAndNoClosingLine) {
     }
 }
 
-TEST_F(EditorFaults, ADirectoryNamedLikeTheFileEndsWithStatusTwoAndNothingWritten) {
-    ASSERT_TRUE(std::filesystem::create_directory(cnf()));
-    auto run = start();
-    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run->screen_text();
-    run->send("x");
-    expect_ended_with(*run, 2);
-    EXPECT_EQ(run->stderr_text(), "QUORIN.CNF: cannot open: Is a directory\n");
-    EXPECT_TRUE(std::filesystem::is_directory(cnf()));
-    EXPECT_TRUE(std::filesystem::is_empty(cnf()));
-    EXPECT_EQ(run->output().find(FIRST_PROMPT), std::string::npos) << "no page is shown";
+// A name that cannot be loaded as a file: a directory, and a pipe, whose reading would hang a
+// program that waited on it. Neither is edited or written to.
+TEST_F(EditorFaults, ANameThatIsNoRegularFileEndsWithStatusTwoAndNothingWritten) {
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"directory", "QUORIN.CNF: cannot open: Is a directory\n"},
+        {"pipe", "QUORIN.CNF: cannot read: Illegal seek\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool directory = c.name[0] == 'd';
+        std::filesystem::remove(cnf());
+        if (directory)
+            ASSERT_TRUE(std::filesystem::create_directory(cnf()));
+        else
+            ASSERT_EQ(mkfifo(cnf().c_str(), 0644), 0);
+        auto run = start();
+        ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run->screen_text();
+        run->send("x");
+        expect_ended_with(*run, 2);
+        EXPECT_EQ(run->stderr_text(), c.reason);
+        EXPECT_EQ(run->output().find(FIRST_PROMPT), std::string::npos) << "no page is shown";
+        if (directory) {
+            EXPECT_TRUE(std::filesystem::is_directory(cnf()));
+            EXPECT_TRUE(std::filesystem::is_empty(cnf()));
+        } else {
+            EXPECT_TRUE(std::filesystem::is_fifo(cnf()));
+        }
+    }
 }
 
 // Fields holding terminal controls: an operating-system command that would retitle the window
