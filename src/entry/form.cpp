@@ -22,7 +22,8 @@ FieldList default_form;
 
 namespace {
 
-// Forms made by form_new live until the program ends; holding them here keeps them reachable.
+// Forms made by form_new live until the program ends (or the layer is reset); holding them here
+// keeps them reachable.
 std::vector<std::unique_ptr<FieldList>>& made_forms() {
     static std::vector<std::unique_ptr<FieldList>> forms;
     return forms;
@@ -103,6 +104,7 @@ KeyCode run_field(const FieldEntry& field) {
 }  // namespace
 
 void forms_reset() {
+    made_forms().clear();
     default_form = FieldList{};
     default_form.room = FORM_MAX_FIELDS;
 }

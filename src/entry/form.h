@@ -70,7 +70,8 @@ KeyCode fields_run();
 // Empties default_form.
 void fields_clear();
 
-// Empties default_form (room 63).
+// Empties default_form (room 63) and releases every form made by form_new, so that a reset
+// layer starts as a new run of the program would.
 void forms_reset();
 
 }  // namespace quorin
