@@ -21,14 +21,6 @@ using test::screen_text;
 
 class BannerTest : public test::UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        frame_reset();
-    }
-    void TearDown() override {
-        frame_reset();
-        UiTest::TearDown();
-    }
     // The banner as the editor shows it: frame drawn, screen mode for good, window shown.
     void show_banner(std::int16_t argc) {
         screen_open(1);
@@ -49,7 +41,6 @@ TEST_F(BannerTest, LogoLettersStandInTheirCellsInTheirColours) {
     for (std::int16_t argc : {1, 2}) {
         SCOPED_TRACE(argc == 1 ? "colour set" : "monochrome set");
         test::reset_everything();
-        frame_reset();
         show_banner(argc);
         const std::uint8_t colour[6] = {10, 11, 12, 13, 14, 15};
         for (int letter = 0; letter < 6; ++letter) {

@@ -45,10 +45,6 @@ bool closing_waiting() { return screen_text(23, 19, 5) == "Press"; }
 
 void EditorFlowTest::SetUp() {
     UiTest::SetUp();
-    config_file_reset();
-    flow_reset();
-    frame_reset();
-    pages_reset();
     char pattern[] = "/tmp/quorin-flow-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
@@ -60,11 +56,6 @@ void EditorFlowTest::TearDown() {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(dir, ignored);
-    headless_on_wait = nullptr;
-    flow_reset();
-    frame_reset();
-    pages_reset();
-    config_file_reset();
     UiTest::TearDown();
 }
 

@@ -31,14 +31,6 @@ std::int64_t utc_seconds(int year, int month, int day, int hour, int minute, int
 
 class FrameTest : public test::UiTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        frame_reset();
-    }
-    void TearDown() override {
-        frame_reset();
-        UiTest::TearDown();
-    }
     // The editor's first steps: the layer started over the screen, the screen cleared.
     void open_screen() {
         screen_open(1);
@@ -86,7 +78,6 @@ TEST_F(FrameTest, AttributeSetFollowsAdapterAndArguments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::reset_everything();
-        frame_reset();
         pc.equipment_word = c.equipment;
         open_screen();
         frame_setup(c.argc);

@@ -24,19 +24,10 @@ class PagesTest : public test::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        frame_reset();
-        pages_reset();
-        config_file_reset();
         screen_open(1);
         win_clear();
         frame_setup(1);
         straight_to_screen = 1;
-    }
-    void TearDown() override {
-        frame_reset();
-        pages_reset();
-        config_file_reset();
-        UiTest::TearDown();
     }
     std::int16_t show_page(std::int16_t page) {
         std::int16_t w = editor_window_create();

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int WAIT_MS = 8000;
 
-std::string cells_text(const PtyProgram& run, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
-    return text;
-}
-
 // Runs build/quorin-cnf with these arguments in `cwd`.
 ChildResult cnf_tool(const std::string& cwd, std::vector<std::string> args) {
     args.insert(args.begin(), "quorin-cnf");
@@ -55,10 +49,10 @@ TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
     ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
     run.send("x");  // ends the banner
     ASSERT_TRUE(run.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run.screen_text();
-    ASSERT_TRUE(run.wait_for([&] { return cells_text(run, 4, 22, 9) == "Night Owl"; }, WAIT_MS))
+    ASSERT_TRUE(run.wait_for([&] { return run.text(4, 22, 9) == "Night Owl"; }, WAIT_MS))
         << run.screen_text();
-    EXPECT_EQ(cells_text(run, 7, 22, 10), "C:\\PCB\\GEN");
-    EXPECT_EQ(cells_text(run, 20, 49, 6), "E:\\D14");  // the last directory of page 1
+    EXPECT_EQ(run.text(7, 22, 10), "C:\\PCB\\GEN");
+    EXPECT_EQ(run.text(20, 49, 6), "E:\\D14");  // the last directory of page 1
 
     // Nothing typed but Esc: the save gives back exactly the bytes the tool wrote.
     run.send_key(27);
@@ -75,7 +69,7 @@ TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
     again.send("x");
     ASSERT_TRUE(again.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << again.screen_text();
     again.send("D");
-    ASSERT_TRUE(again.wait_for([&] { return cells_text(again, 4, 22, 9) == "Dight Owl"; }, WAIT_MS))
+    ASSERT_TRUE(again.wait_for([&] { return again.text(4, 22, 9) == "Dight Owl"; }, WAIT_MS))
         << again.screen_text();
     again.send_key(27);
     ASSERT_TRUE(again.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23));

@@ -56,11 +56,7 @@ protected:
     }
 
     // The glyphs of `width` cells of a row from `col` on.
-    std::string text(int row, int col, int width) const {
-        std::string cells;
-        for (int c = col; c < col + width; ++c) cells += run->cell(row, c).glyph;
-        return cells;
-    }
+    std::string text(int row, int col, int width) const { return run->text(row, col, width); }
 
     // Waits until the cells from (row, col) read `expected`.
     bool wait_for_cells(int row, int col, const std::string& expected, int width) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/terminal/renderer.h"
+#include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -28,31 +29,9 @@ namespace {
 
 constexpr int WAIT_MS = 8000;
 
-std::string blank_record() {
-    std::string bytes(1028, ' ');
-    bytes[30] = '\0';
-    for (int field = 0; field < 46; ++field) bytes[std::size_t(31 + 21 * field + 20)] = '\0';
-    bytes[1026] = '\0';
-    bytes[1027] = '\0';
-    return bytes;
-}
-
-void put(std::string& bytes, std::size_t offset, const std::string& text) {
-    bytes.replace(offset, text.size(), text);
-}
-
-constexpr std::size_t BOARD = 0, XTRACT_DIR = 31, DOWNLOAD_1 = 73, GEN_DIR = 955, CNAMES = 976;
-std::size_t download(int n) { return DOWNLOAD_1 + 21 * std::size_t(n - 1); }
 
 // The foreground palette index the terminal shows for a PC attribute's colour.
 int fg_of(int attr) { return pc_colour_256(attr & 15); }
-
-// The text of `width` cells of a row (each cell one glyph).
-std::string cells_text(const PtyProgram& run, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
-    return text;
-}
 
 const std::string BLOCK = "\u2588";
 
@@ -69,7 +48,7 @@ bool banner_waits(PtyProgram& run) {
 // screen (its opening effect done) with the cursor in the field at (row, col).
 bool page_waits(PtyProgram& run, const std::string& first_number, int row, int col) {
     return run.wait_for([&] {
-        return cells_text(run, 14, 11, 2) == first_number && run.cursor_row() == row &&
+        return run.text(14, 11, 2) == first_number && run.cursor_row() == row &&
                run.cursor_col() == col && run.cursor_visible();
     }, WAIT_MS);
 }
@@ -131,11 +110,11 @@ TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRe
     run->send("x");
     ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run->screen_text();
     EXPECT_EQ(file_bytes(cnf()), blank_record());
-    EXPECT_EQ(cells_text(*run, 4, 21, 32), "[" + std::string(30, ' ') + "]");
-    for (int row = 5; row <= 8; ++row) EXPECT_EQ(cells_text(*run, row, 21, 22), "[" + std::string(20, ' ') + "]");
+    EXPECT_EQ(run->text(4, 21, 32), "[" + std::string(30, ' ') + "]");
+    for (int row = 5; row <= 8; ++row) EXPECT_EQ(run->text(row, 21, 22), "[" + std::string(20, ' ') + "]");
     for (int row = 14; row <= 20; ++row) {
-        EXPECT_EQ(cells_text(*run, row, 14, 22), "[" + std::string(20, ' ') + "]");
-        EXPECT_EQ(cells_text(*run, row, 48, 22), "[" + std::string(20, ' ') + "]");
+        EXPECT_EQ(run->text(row, 14, 22), "[" + std::string(20, ' ') + "]");
+        EXPECT_EQ(run->text(row, 48, 22), "[" + std::string(20, ' ') + "]");
     }
     EXPECT_EQ(run->cursor_row(), 4);
     EXPECT_EQ(run->cursor_col(), 22);
@@ -177,8 +156,8 @@ TEST_F(EditorE2E, TypedTextKeepsItsCaseOnlyInTheBoardNameAndOnlyThoseBytesChange
     pass_banner(*run);
     run->send("My bbs\rc:\\xtract\r");
     ASSERT_TRUE(run->wait_for_text("Enter Your Xtract Directory Listing", WAIT_MS, 23)) << run->screen_text();
-    EXPECT_EQ(cells_text(*run, 4, 22, 6), "My bbs");
-    EXPECT_EQ(cells_text(*run, 5, 22, 9), "C:\\XTRACT");
+    EXPECT_EQ(run->text(4, 22, 6), "My bbs");
+    EXPECT_EQ(run->text(5, 22, 9), "C:\\XTRACT");
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(14));
     run->send_key(27);
     std::string expected = blank_record();
@@ -201,13 +180,13 @@ TEST_F(EditorE2E, EnterAndPgDnWalkThePagesInTurnAndLaterPagesShowTheGeneralSetti
     ASSERT_TRUE(page_waits(*run, "15", 14, 15)) << run->screen_text();
     EXPECT_EQ(run->cursor_row(), 14);
     EXPECT_EQ(run->cursor_col(), 15);
-    EXPECT_EQ(cells_text(*run, 14, 15, 6), "E:\\D15");
+    EXPECT_EQ(run->text(14, 15, 6), "E:\\D15");
     for (int row : {4, 7, 8}) EXPECT_EQ(run->cell(row, 22).fg, fg_of(6)) << row;
-    EXPECT_EQ(cells_text(*run, 4, 22, 9), "Night Owl");
+    EXPECT_EQ(run->text(4, 22, 9), "Night Owl");
 
     run->send_key(KEY_PGDN);
     ASSERT_TRUE(page_waits(*run, "29", 14, 15)) << run->screen_text();
-    EXPECT_EQ(cells_text(*run, 8, 22, 14), "C:\\MAIN\\CNAMES");
+    EXPECT_EQ(run->text(8, 22, 14), "C:\\MAIN\\CNAMES");
     EXPECT_EQ(run->cell(8, 22).fg, fg_of(6));
 
     run->send_key(KEY_PGDN);
@@ -230,7 +209,7 @@ TEST_F(EditorE2E, EscOnPageTwoSavesPageOneAndEndsWithoutPageThree) {
     run->send("z");
     run->send_key(27);
     ASSERT_TRUE(run->wait_for_text("Press Any Key", WAIT_MS, 23)) << run->screen_text();
-    EXPECT_EQ(cells_text(*run, 14, 11, 2), " 1") << "page 1 stands on top at the end";
+    EXPECT_EQ(run->text(14, 11, 2), " 1") << "page 1 stands on top at the end";
     std::string expected = blank_record();
     put(expected, BOARD, "Q");
     put(expected, download(15), "Z");
@@ -340,10 +319,10 @@ TEST_F(EditorE2E, ClockShowsTheTimeAndMovesWhileAFieldWaitsWithTheCursorInTheFie
     run->send("ab");
     ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 24; }, WAIT_MS)) << run->screen_text();
 
-    std::string first = cells_text(*run, 1, 69, 8);
+    std::string first = run->text(1, 69, 8);
     bool near_now = first == local_clock(0) || first == local_clock(-1) || first == local_clock(-2);
     EXPECT_TRUE(near_now) << first << " vs " << local_clock(0);
-    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 1, 69, 8) != first; }, 3000))
+    ASSERT_TRUE(run->wait_for([&] { return run->text(1, 69, 8) != first; }, 3000))
         << "the clock must move";
     EXPECT_EQ(run->cursor_row(), 4);
     EXPECT_EQ(run->cursor_col(), 24);
@@ -364,9 +343,9 @@ TEST_F(EditorE2E, InsertModeSwitchedOnWithInsStaysOnInTheNextField) {
     pass_banner(*run);
     run->send_key(KEY_INS);
     run->send("Hi \rc:\\");
-    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 5, 22, 9) == "C:\\XTRACT"; }, WAIT_MS))
+    ASSERT_TRUE(run->wait_for([&] { return run->text(5, 22, 9) == "C:\\XTRACT"; }, WAIT_MS))
         << run->screen_text();
-    EXPECT_EQ(cells_text(*run, 4, 22, 8), "Hi World");
+    EXPECT_EQ(run->text(4, 22, 8), "Hi World");
     run->send_key(27);
     std::string expected = blank_record();
     put(expected, BOARD, "Hi World");

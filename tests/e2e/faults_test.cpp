@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -26,26 +27,6 @@ constexpr int WAIT_MS = 8000;
 constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
 constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
 
-constexpr std::size_t BOARD = 0, XTRACT_DIR = 31, DOWNLOAD_1 = 73, CNAMES = 976;
-
-std::string blank_record() {
-    std::string bytes(1028, ' ');
-    bytes[30] = '\0';
-    for (int field = 0; field < 46; ++field) bytes[std::size_t(31 + 21 * field + 20)] = '\0';
-    bytes[1026] = '\0';
-    bytes[1027] = '\0';
-    return bytes;
-}
-
-void put(std::string& bytes, std::size_t offset, const std::string& text) {
-    bytes.replace(offset, text.size(), text);
-}
-
-std::string cells_text(const PtyProgram& run, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
-    return text;
-}
 
 // Checks that every ESC the program wrote begins one of the sequences its renderer uses:
 // a control sequence "ESC [" with digits, ';' or '?' and a final letter, or "ESC 7" / "ESC 8"
@@ -136,7 +117,7 @@ TEST_F(EditorFaults, InterruptWhileAFieldIsEditedEndsWithoutSavingAndGivesTheTer
     pass_banner(*run);
     run->send("abc");
     ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
-    EXPECT_EQ(cells_text(*run, 4, 22, 3), "abc");
+    EXPECT_EQ(run->text(4, 22, 3), "abc");
     run->kill_with(SIGINT);
     ASSERT_TRUE(run->wait_exit(WAIT_MS));
     EXPECT_EQ(run->term_signal(), SIGINT) << "ended by the signal's own action, as the shell expects";
@@ -239,16 +220,16 @@ TEST_F(EditorFaults, ControlBytesInFieldsShowAsGlyphsAndNeverReachTheTerminal) {
     const std::string board = esc + "]0;pwned\u2022" + esc + "[2J" + esc + "c\u00a21m";
     const std::string xtract = "\u25d8\u25d9\u266a\u2302\u263a\u25bc\u00c9\u00a5";
     const std::string directory = esc + "[31mRED" + esc + "[0m" + esc + "P";
-    EXPECT_EQ(cells_text(*run, 4, 22, 19), board);
+    EXPECT_EQ(run->text(4, 22, 19), board);
     EXPECT_EQ(run->cell(4, 52).glyph, "]") << "the frame is where it belongs";
-    EXPECT_EQ(cells_text(*run, 5, 22, 8), xtract);
+    EXPECT_EQ(run->text(5, 22, 8), xtract);
     EXPECT_EQ(run->cell(5, 42).glyph, "]");
-    EXPECT_EQ(cells_text(*run, 14, 15, 14), directory);
+    EXPECT_EQ(run->text(14, 15, 14), directory);
 
     run->send_key(KEY_PGDN);
-    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 14, 11, 2) == "15"; }, WAIT_MS)) << run->screen_text();
-    ASSERT_TRUE(run->wait_for([&] { return cells_text(*run, 4, 22, 19) == board; }, WAIT_MS)) << run->screen_text();
-    EXPECT_EQ(cells_text(*run, 5, 22, 8), xtract);
+    ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "15"; }, WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for([&] { return run->text(4, 22, 19) == board; }, WAIT_MS)) << run->screen_text();
+    EXPECT_EQ(run->text(5, 22, 8), xtract);
 
     run->send_key(27);
     ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
@@ -272,8 +253,8 @@ TEST_F(EditorFaults, FieldsWithoutNulShowCutAndSaveOnlyWhatWasTyped) {
     file_write(cnf(), file);
     auto run = start();
     pass_banner(*run);
-    EXPECT_EQ(cells_text(*run, 4, 21, 32), "[" + std::string(30, 'A') + "]");
-    EXPECT_EQ(cells_text(*run, 8, 21, 22), "[" + std::string(20, 'z') + "]");
+    EXPECT_EQ(run->text(4, 21, 32), "[" + std::string(30, 'A') + "]");
+    EXPECT_EQ(run->text(8, 21, 22), "[" + std::string(20, 'z') + "]");
 
     run->send("b\r\r\r\rq");
     ASSERT_TRUE(run->wait_for([&] { return run->cell(8, 22).glyph == "Q"; }, WAIT_MS)) << run->screen_text();

@@ -1,6 +1,9 @@
 #include "support/fixture.h"
 
 #include "app/config_file.h"
+#include "app/flow.h"
+#include "app/frame.h"
+#include "app/pages.h"
 #include "console/colours.h"
 #include "console/keyboard.h"
 #include "console/pc.h"
@@ -30,6 +33,9 @@ void reset_everything() {
     entry_reset();
     forms_reset();
     config_file_reset();
+    frame_reset();
+    pages_reset();
+    flow_reset();
 }
 
 std::string screen_text(int row, int col, int width) {

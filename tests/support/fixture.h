@@ -10,7 +10,7 @@
 
 namespace quorin::test {
 
-// Gives every global setting and table of the layer its initial value.
+// Gives every global setting and table of the layer and of the editor its initial value.
 void reset_everything();
 
 // The characters of screen row `row`, columns [col, col + width), as a string.

@@ -271,11 +271,13 @@ int PtyProgram::exit_code() const { return finished_ && WIFEXITED(status_) ? WEX
 
 int PtyProgram::term_signal() const { return finished_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
 
-std::string PtyProgram::row_text(int row) const {
-    std::string text;
-    for (int col = 0; col < cols_; ++col) text += cell(row, col).glyph;
-    return text;
+std::string PtyProgram::text(int row, int col, int width) const {
+    std::string cells;
+    for (int c = col; c < col + width && c < cols_; ++c) cells += cell(row, c).glyph;
+    return cells;
 }
+
+std::string PtyProgram::row_text(int row) const { return text(row, 0, cols_); }
 
 std::string PtyProgram::screen_text() const {
     std::string text;

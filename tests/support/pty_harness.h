@@ -91,7 +91,9 @@ public:
     // Reads whatever output arrives within `timeout_ms`.
     void pump(int timeout_ms);
 
-    // The emulated screen: one row as UTF-8 (trailing blanks kept), all rows joined by '\n'.
+    // The emulated screen: `width` cells of a row from `col`, one row, all rows joined by
+    // '\n'; each cell as its UTF-8 glyph, trailing blanks kept.
+    std::string text(int row, int col, int width) const;
     std::string row_text(int row) const;
     std::string screen_text() const;
     CellView cell(int row, int col) const;
