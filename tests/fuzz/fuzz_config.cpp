@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/fuzz_input.h"
 #include "app/cnf_tool.h"
 #include "app/config_file.h"
 #include "app/config_record.h"
@@ -28,37 +29,19 @@ namespace {
 
 using namespace quorin;
 
-std::string work_dir;
-
-void work_dir_remove() {
-    unlink((work_dir + "/QUORIN.CNF").c_str());
-    rmdir(work_dir.c_str());
-}
-
-// One scratch directory per fuzzing process, removed when the process ends normally.
-std::string file_path() {
-    if (work_dir.empty()) {
-        char pattern[] = "/tmp/quorin-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        work_dir = pattern;
-        std::atexit(work_dir_remove);
-    }
-    return work_dir + "/QUORIN.CNF";
-}
-
 void file_write(const std::string& bytes) {
-    std::ofstream out(file_path(), std::ios::binary | std::ios::trunc);
+    std::ofstream out(fuzz::scratch_config_path(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::string file_read() {
-    std::ifstream in(file_path(), std::ios::binary);
+    std::ifstream in(fuzz::scratch_config_path(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int run(std::vector<std::string> args, const std::string& input, std::string* out = nullptr) {
     args.insert(args.begin(), "quorin-cnf");
-    args.push_back(file_path());
+    args.push_back(fuzz::scratch_config_path());
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::istringstream in(input);

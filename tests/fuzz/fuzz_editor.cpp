@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "app/config_record.h"
 #include "console/keyboard.h"
 #include "support/editor_driver.h"
@@ -43,25 +44,6 @@ const KeyCode SPECIAL_KEYS[16] = {KEY_HOME, KEY_END,  KEY_LEFT,  KEY_RIGHT, KEY_
 // 1B), everything from 20 as the character itself, code page 437 letters from 80 included.
 KeyCode key_of(std::uint8_t byte) {
     return byte < 0x10 ? SPECIAL_KEYS[byte] : KeyCode(byte);
-}
-
-std::string work_dir;
-
-void work_dir_remove() {
-    unlink((work_dir + "/QUORIN.CNF").c_str());
-    rmdir(work_dir.c_str());
-}
-
-std::string file_path() {
-    if (work_dir.empty()) {
-        // In memory where the system has it: the save flushes the file to disk every run.
-        char pattern[] = "/dev/shm/quorin-fuzz-editor-XXXXXX";
-        if (access("/dev/shm", W_OK) != 0) std::snprintf(pattern, sizeof pattern, "/tmp/quorin-fuzz-XXXXXX");
-        if (!mkdtemp(pattern)) std::abort();
-        work_dir = pattern;
-        std::atexit(work_dir_remove);
-    }
-    return work_dir + "/QUORIN.CNF";
 }
 
 std::string read_all(const std::string& path) {
@@ -111,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 2 + length; i < size && keys.size() < MOST_KEYS; ++i)
         keys.push_back(key_of(data[i]));
 
-    const std::string path = file_path();
+    const std::string path = fuzz::scratch_config_path();
     unlink(path.c_str());
     {
         std::ofstream out(path, std::ios::binary);

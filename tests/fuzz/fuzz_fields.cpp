@@ -10,6 +10,7 @@
 #include "console/keyboard.h"
 #include "console/pc.h"
 #include "entry/form.h"
+#include "fuzz/fuzz_input.h"
 #include "support/fixture.h"
 
 using namespace quorin;
@@ -19,13 +20,7 @@ namespace {
 const KeyCode EXTENDED_KEYS[] = {KEY_F1, KEY_F2, KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT,
                                  KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS, KEY_DEL, 332, 334, 256 + 255};
 
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t next() { return at < size ? data[at++] : 0; }
-    bool more() const { return at < size; }
-};
+using Input = quorin::fuzz::FuzzInput;
 
 // Bytes of text without NUL, so the string's length is the byte count.
 std::vector<char> take_text(Input& in, std::size_t length) {

@@ -12,6 +12,7 @@
 
 #include "console/pc.h"
 #include "console/screen.h"
+#include "fuzz/fuzz_input.h"
 #include "support/fixture.h"
 #include "window/stack.h"
 #include "window/table.h"
@@ -26,13 +27,7 @@ using namespace quorin::test;
 constexpr int MOST_OPERATIONS = 400;
 constexpr std::size_t LONGEST_TITLE = 100;
 
-struct Input {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint8_t next() { return at < size ? data[at++] : 0; }
-    bool more() const { return at < size; }
-};
+using Input = quorin::fuzz::FuzzInput;
 
 void require(bool holds, const char* what, int operation) {
     if (holds) return;
