@@ -29,7 +29,6 @@ namespace {
 
 constexpr int WAIT_MS = 8000;
 
-
 // The foreground palette index the terminal shows for a PC attribute's colour.
 int fg_of(int attr) { return pc_colour_256(attr & 15); }
 

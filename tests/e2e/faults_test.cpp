@@ -27,7 +27,6 @@ constexpr int WAIT_MS = 8000;
 constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
 constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
 
-
 // Checks that every ESC the program wrote begins one of the sequences its renderer uses:
 // a control sequence "ESC [" with digits, ';' or '?' and a final letter, or "ESC 7" / "ESC 8"
 // (cursor save and restore). Any other ESC, or a BEL, could only have come from elsewhere.
