@@ -213,6 +213,9 @@ void after_escape(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) 
         keys.push_back(alt);
         return;
     }
+    // A printable character this soon after Esc is Alt held with a key that has no code here
+    // (Alt and "."): dropped whole. Read as Esc and the character, it would end the editing.
+    if (byte >= 0x20 && byte < 0x7F) return;
     keys.push_back(ESC);
     start(d, byte, keys);
 }
