@@ -54,8 +54,25 @@ int usage_error(std::ostream& err, const std::string& message) {
     return CNF_ERROR;
 }
 
+// Text that is safe on a terminal: bytes outside 32-126 as \xNN.
+std::string printable(std::string_view value) {
+    std::string text;
+    for (char ch : value) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c <= 126) {
+            text += ch;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(c));
+            text += escape;
+        }
+    }
+    return text;
+}
+
+// The name comes from the command line or from an import file, so it is shown as printable().
 std::string unknown_setting(std::string_view name) {
-    return "unknown setting \"" + std::string(name) +
+    return "unknown setting \"" + printable(name) +
            "\"; the settings are board_name, xtract_directory, xtract_listing, gen_directory,"
            " cnames_path and download_directory.1 to download_directory.42";
 }
@@ -82,22 +99,6 @@ std::string value_problem(const ConfigSetting& setting, std::string_view value) 
                " is not allowed; only characters 32-127 are";
     }
     return {};
-}
-
-// A value as text that is safe on a terminal: bytes outside 32-126 as \xNN.
-std::string printable(std::string_view value) {
-    std::string text;
-    for (char ch : value) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c <= 126) {
-            text += ch;
-        } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(c));
-            text += escape;
-        }
-    }
-    return text;
 }
 
 // A value as a JSON string's content: bytes 128-255 become the characters U+0080-U+00FF, so

@@ -215,6 +215,9 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
          {"import", "--json", "-"}, R"({"download_directory.1": "123456789012345678901"})", CNF_ERROR,
          "quorin-cnf: download_directory.1: the value is 21 characters long; at most 20 are "
          "allowed\n"},
+        {"import naming a setting with control bytes", {"import", "--json", "-"},
+         R"({"\u001b]0;x\u0007name": "x"})", CNF_ERROR,
+         "quorin-cnf: unknown setting \"\\x1B]0;x\\x07name\"" + unknown_tail},
         {"import not an object", {"import", "--json", "-"}, R"(["board_name"])", CNF_ERROR,
          "quorin-cnf: -: expected a JSON object of settings\n"},
     };
