@@ -122,6 +122,38 @@ void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells
     }
 }
 
+// Checks that the terminal shows `cells` as the monochrome adapter would: no colours; 70h
+// reverse, 01h underlined, the bright bit bold, blink as blink, black on black nothing.
+void expect_shows_mono(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells) {
+    int failures = 0;
+    for (int row = 0; row < SCREEN_ROWS && failures < 5; ++row) {
+        for (int col = 0; col < SCREEN_COLS && failures < 5; ++col) {
+            Cell want = cells[std::size_t(row * SCREEN_COLS + col)];
+            VTermScreenCell got = term.cell(row, col);
+            int fg = want.attr & 0x0F, bg = (want.attr >> 4) & 7;
+            bool reverse = bg == 7 && (fg & 7) == 0;
+            bool invisible = bg == 0 && (fg & 7) == 0;
+            bool underline = bg == 0 && (fg & 7) == 1;
+            char32_t want_glyph = invisible ? U' ' : cp437_unicode(want.ch);
+            // A blank shows only that it is blank: brightness and blinking do not show.
+            bool blank = want_glyph == U' ' && !reverse && !underline;
+            char32_t glyph = got.chars[0] ? got.chars[0] : U' ';
+            bool ok = glyph == want_glyph && bool(got.attrs.reverse) == reverse &&
+                      bool(got.attrs.underline) == underline &&
+                      (blank || (bool(got.attrs.bold) == ((fg & 8) != 0) &&
+                                 bool(got.attrs.blink) == ((want.attr & 0x80) != 0))) &&
+                      VTERM_COLOR_IS_DEFAULT_FG(&got.fg) && VTERM_COLOR_IS_DEFAULT_BG(&got.bg);
+            if (!ok) {
+                ++failures;
+                ADD_FAILURE() << "cell " << row << "," << col << " ch " << int(want.ch) << " attr "
+                              << int(want.attr) << ": glyph U+" << std::hex << unsigned(glyph) << std::dec
+                              << " bold " << got.attrs.bold << " underline " << got.attrs.underline
+                              << " reverse " << got.attrs.reverse << " blink " << got.attrs.blink;
+            }
+        }
+    }
+}
+
 // A random change of a frame: one cell, a run (often across the end of a row), a rectangle of
 // text or of blanks, or the whole screen, and a new cursor (sometimes hidden).
 void mutate(std::array<Cell, SCREEN_CELLS>& cells, int& cursor_row, int& cursor_col, std::mt19937& random) {
@@ -188,7 +220,10 @@ TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
             std::string bytes;
             render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, GetParam(), bytes, traits);
             term.feed(bytes);
-            expect_shows(term, cells, GetParam());
+            if (GetParam() == ColourMode::MONO)
+                expect_shows_mono(term, cells);
+            else
+                expect_shows(term, cells, GetParam());
             bool shown = cursor_row < SCREEN_ROWS && cursor_col < SCREEN_COLS;
             ASSERT_EQ(term.cursor_visible(), shown);
             if (shown) {
@@ -202,11 +237,12 @@ TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
 
 INSTANTIATE_TEST_SUITE_P(ColourPaths, RendererRoundTrip,
                          testing::Values(ColourMode::COLOURS_16, ColourMode::COLOURS_8,
-                                         ColourMode::COLOURS_256),
+                                         ColourMode::COLOURS_256, ColourMode::MONO),
                          [](const testing::TestParamInfo<ColourMode>& info) {
-                             return info.param == ColourMode::COLOURS_16  ? std::string("Colours16")
-                                    : info.param == ColourMode::COLOURS_8 ? std::string("Colours8")
-                                                                          : std::string("Colours256");
+                             return info.param == ColourMode::COLOURS_16    ? std::string("Colours16")
+                                    : info.param == ColourMode::COLOURS_8   ? std::string("Colours8")
+                                    : info.param == ColourMode::COLOURS_256 ? std::string("Colours256")
+                                                                            : std::string("Monochrome");
                          });
 
 // A renderer with a first frame of blanks in 07h already drawn, the cursor at (10, 10).
