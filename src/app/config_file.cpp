@@ -24,7 +24,8 @@ ConfigResult failure_errno(const std::string& path, const char* step, int error)
     return failure(path, step, config_error_text(error));
 }
 
-// write() until every byte is out; returns 0 or the errno of the failure.
+// Writes `count` bytes at `offset` (pwrite, so the file position never matters), repeating
+// until every byte is out; returns 0 or the errno of the failure.
 int write_all(int fd, const char* bytes, std::size_t count, off_t offset) {
     while (count > 0) {
         ssize_t n = pwrite(fd, bytes, count, offset);
@@ -40,8 +41,8 @@ int write_all(int fd, const char* bytes, std::size_t count, off_t offset) {
     return 0;
 }
 
-// read() from offset 0 until `count` bytes or the end of the file; returns the number read
-// or -1 with errno set.
+// Reads from offset 0 (pread) until `count` bytes or the end of the file; returns the number
+// read or -1 with errno set.
 ssize_t read_front(int fd, char* bytes, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
