@@ -85,6 +85,7 @@ const std::vector<Case> KEY_TABLE = {
     {"xterm alt-f10", "\x1b[21;3~", {ext(0x71)}},
     {"alt-x", "\x1bx", {ext(0x2D)}},
     {"alt-1", "\0331", {ext(0x78)}},
+    {"alt-shift-p and alt-shift-x are alt keys, not strings", "\x1bPa\x1bXb", {ext(0x19), 'a', ext(0x2D), 'b'}},
     {"alt with a key of no code", "\x1b.q\x1b q", {'q', 'q'}},
     {"esc then a control key", "\x1b\r", {27, 13}},
     {"keypad enter in application mode", "\x1bOM", {13}},

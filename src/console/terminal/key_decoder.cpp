@@ -189,7 +189,11 @@ void finish_utf8(const std::string& bytes, std::vector<KeyCode>& keys) {
     if (ch > 0) keys.push_back(KeyCode(ch));
 }
 
-bool is_string_introducer(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+// Esc and one of these begins a string that a terminal sends as a report (OSC, APC, PM). The
+// device control and SOS strings, Esc P and Esc X, are left out: this program asks for no
+// report that comes in them, while Esc and a capital letter is what Alt and Shift with that
+// letter send, and read as a string it would swallow every key typed after it.
+bool is_string_introducer(char c) { return c == ']' || c == '_' || c == '^'; }
 
 // Starts decoding a byte with nothing pending.
 void start(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
