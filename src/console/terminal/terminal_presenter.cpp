@@ -45,13 +45,15 @@ void write_all(const char* bytes, std::size_t length) {
     }
 }
 
-// Async-signal-safe: only write() and tcsetattr() on data prepared at start.
+// Async-signal-safe: only write() and tcsetattr() on data prepared at start. The terminal
+// counts as taken until both are done, so that a signal arriving in the middle of a normal
+// leave does the whole restore again (it is harmless twice) before the signal ends the program.
 void give_terminal_back() {
     if (!terminal_taken) return;
-    terminal_taken = 0;
     write_all(RESTORE_BYTES, sizeof RESTORE_BYTES - 1);
     // At once, not after draining: a stalled terminal must not hold up the way out.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    terminal_taken = 0;
 }
 
 extern "C" void on_ending_signal(int signal_number) {
