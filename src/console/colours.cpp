@@ -78,7 +78,7 @@ void colours_reset() {
               std::begin(colour_scheme_table));
 }
 
-// Globals start at their initial values before any code runs, as on the original system.
+// The globals hold their initial values before any code runs.
 namespace {
 const bool colours_initialised = (colours_reset(), true);
 }

@@ -105,8 +105,7 @@ void carry_word(WindowRecord& r, std::int16_t w, int row, int k, int length, int
 }  // namespace
 
 std::int16_t tab_count = TAB_STOP_COUNT;
-std::int16_t tab_stops[TAB_STOP_COUNT] = {0,  8,  16, 24,  32,  40,  48,  56,  64,  72,
-                                          80, 88, 96, 104, 112, 120, 128, 136, 144, 152};
+std::int16_t tab_stops[TAB_STOP_COUNT];  // filled from INITIAL_TAB_STOPS by the reset below
 std::int16_t cr_newline = 1;
 std::int16_t paragraph_mode = 0;
 std::int16_t lf_pending = 0;
@@ -221,6 +220,11 @@ void terminal_control_reset() {
     cr_newline = 1;
     paragraph_mode = 0;
     lf_pending = 0;
+}
+
+// The settings hold their initial values before any code runs.
+namespace {
+const bool terminal_control_initialised = (terminal_control_reset(), true);
 }
 
 }  // namespace quorin
