@@ -37,7 +37,8 @@ constexpr char USAGE[] =
     "Settings: board_name (30 characters), xtract_directory, xtract_listing, gen_directory,\n"
     "cnames_path, download_directory.1 ... download_directory.42 (20 characters each).\n"
     "Values hold characters 32-127 only; letters of the directory and path settings are\n"
-    "stored as capitals. show, get and export print bytes outside 32-126 as \\xNN.\n"
+    "stored as capitals. show and get print bytes outside 32-126 as \\xNN; export writes\n"
+    "them as JSON \\u escapes.\n"
     "\n"
     "Exit status: 0 done; 2 usage error, unknown setting, refused value, or a file that is\n"
     "missing or cannot be read; 3 the file is read-only (being updated by another program);\n"
@@ -102,7 +103,8 @@ std::string value_problem(const ConfigSetting& setting, std::string_view value) 
 }
 
 // A value as a JSON string's content: bytes 128-255 become the characters U+0080-U+00FF, so
-// that a damaged field still exports as valid UTF-8 (control bytes are escaped by the writer).
+// that a damaged field still exports as valid JSON text (the writer escapes control bytes and,
+// asked to, every character outside ASCII).
 std::string json_text(std::string_view value) {
     std::string text;
     for (char ch : value) {
@@ -227,7 +229,8 @@ int command_export(const std::vector<std::string>& args, std::ostream& out, std:
     for (const ConfigSetting& s : config_settings)
         settings[s.name] = json_text(config_value_get(config_record, s));
     config_close();
-    out << settings.dump(2) << "\n";
+    // Plain ASCII: U+0080-U+009F sent as UTF-8 are control codes to many terminals.
+    out << settings.dump(2, ' ', true) << "\n";
     return CNF_OK;
 }
 

@@ -120,18 +120,20 @@ TEST_F(CnfTool, DamagedFieldsAreShownSafely) {
     std::string bytes = blank_bytes();
     bytes.replace(0, 5, "A\x1b[2J");
     bytes[5] = char(0xE9);
+    bytes[6] = char(0x9B);  // exported as U+009B, which terminals take for CSI when sent as UTF-8
     for (int i = 31; i < 52; ++i) bytes[std::size_t(i)] = 'x';  // xtract_directory without NUL
     file_write(cnf, bytes);
 
     CnfResult r = run({"get", "board_name", cnf});
-    EXPECT_EQ(r.out, "A\\x1B[2J\\xE9\n");
+    EXPECT_EQ(r.out, "A\\x1B[2J\\xE9\\x9B\n");
     EXPECT_EQ(run({"get", "xtract_directory", cnf}).out, std::string(20, 'x') + "\n");
 
     r = run({"export", "--json", cnf});
     ASSERT_EQ(r.status, CNF_OK) << r.err;
+    for (char c : r.out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "export must be plain ASCII";
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
     nlohmann::json exported = nlohmann::json::parse(r.out);
-    EXPECT_EQ(exported["board_name"], "A\x1b[2J\u00e9");
+    EXPECT_EQ(exported["board_name"], "A\x1b[2J\u00e9\u009b");
     EXPECT_EQ(exported["xtract_directory"], std::string(20, 'x'));
     EXPECT_EQ(file_bytes(cnf), bytes);
 }
