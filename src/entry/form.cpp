@@ -159,7 +159,9 @@ KeyCode form_run(FieldList& form) {
     form.current = 1;
     if (form.window != 0 && form.window != current_window && window_mode()) win_select(form.window);
     KeyCode key = KEY_ENTER;
-    while (form.current <= form.count) {
+    // A check routine or hook may empty the form while it runs; End or Up then ask for field
+    // number count, 0, which is no field: the form ends instead.
+    while (form.current >= 1 && form.current <= form.count) {
         key = run_field(form.fields[form.current - 1]);
         form.current = next_field(form.current, form.count, key);
     }

@@ -121,6 +121,33 @@ TEST_F(FormTest, EmptyFormReturnsEnterWithoutReadingAKey) {
     EXPECT_EQ(pc.input.size(), 1u);
 }
 
+// Check routines and hooks run inside form_run; one that empties the running form must end
+// it, whatever field number the ending key then asks for (End and Up from the first field
+// ask for field `count`, now 0).
+FieldList* form_emptied_by_check = nullptr;
+std::int16_t empty_the_form(char*) {
+    form_emptied_by_check->count = 0;
+    return 0;
+}
+
+TEST_F(FormTest, AFormEmptiedWhileItRunsEndsWithoutEditingAnotherField) {
+    for (KeyCode key : {KEY_END, KEY_UP, KEY_HOME, KEY_DOWN, KEY_ENTER}) {
+        SCOPED_TRACE(key);
+        reset_everything();
+        straight_to_screen = 1;
+        FieldList* form = form_new(3);
+        form_emptied_by_check = form;
+        char a[] = "ab", b[] = "cd", c[] = "ef";
+        form_add_field(*form, -1, 2, 10, a, nullptr, empty_the_form, nullptr, 0, -1, -1);
+        form_add_field(*form, -1, 3, 10, b, nullptr, nullptr, nullptr, 0, -1, -1);
+        form_add_field(*form, -1, 4, 10, c, nullptr, nullptr, nullptr, 0, -1, -1);
+        pc_type({key, 'z'});
+        EXPECT_EQ(form_run(*form), key);
+        EXPECT_EQ(form->count, 0);
+        EXPECT_EQ(pc.input.size(), 1u);  // no other field read a key
+    }
+}
+
 TEST_F(FormTest, RefusingCheckRestartsTheEditAtItsPosition) {
     FieldList& form = three_fields();
     check_results = {3, 0};
