@@ -274,7 +274,8 @@ int command_import(const std::vector<std::string>& args, std::istream& in, std::
     try {
         settings = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::ordered_json::parse_error& e) {
-        err << PROGRAM << ": " << args[1] << ": not valid JSON: " << e.what() << "\n";
+        // The parser quotes the text it stopped at, bytes outside ASCII as they came.
+        err << PROGRAM << ": " << args[1] << ": not valid JSON: " << printable(e.what()) << "\n";
         return CNF_ERROR;
     }
     if (!settings.is_object()) {

@@ -248,6 +248,11 @@ TEST_F(CnfTool, InvalidJsonIsRefused) {
     CnfResult r = run({"import", "--json", "-", cnf}, R"({"board_name": "unterminated)");
     EXPECT_EQ(r.status, CNF_ERROR);
     EXPECT_EQ(r.err.rfind("quorin-cnf: -: not valid JSON: ", 0), 0u) << r.err;
+    // The parser quotes what it read; a C1 control in UTF-8 (U+009B, CSI) must not pass.
+    r = run({"import", "--json", "-", cnf}, "{\"board_name\": \"a\xc2\x9b" "2J");
+    EXPECT_EQ(r.status, CNF_ERROR);
+    EXPECT_NE(r.err.find("a\\xC2\\x9B2J"), std::string::npos) << r.err;
+    for (char c : r.err) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << r.err;
     r = run({"import", "--json", dir.file("absent.json"), cnf});
     EXPECT_EQ(r.status, CNF_ERROR);
     EXPECT_EQ(r.err, "quorin-cnf: " + dir.file("absent.json") + ": cannot read: No such file or directory\n");
