@@ -167,6 +167,17 @@ void TextEdit::right() {
     edit_pos = next;
 }
 
+// Hooks run inside key_get and may edit a field of their own, which resets the shared edit
+// state; the positions of this field are put back before its key is acted on.
+KeyCode key_get_keeping_positions() {
+    const std::int16_t first = edit_first, last = edit_last, pos = edit_pos;
+    const KeyCode key = key_get();
+    edit_first = first;
+    edit_last = last;
+    edit_pos = pos;
+    return key;
+}
+
 // A field without any entry position is only shown and changes nothing: every key but an
 // ending one is refused.
 KeyCode show_until_ending_key(std::int16_t row, std::int16_t col, const char* value,
@@ -193,7 +204,7 @@ KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const c
     TextEdit edit{row, col, value, picture, attr};
     for (;;) {
         edit.place_cursor();
-        const KeyCode key = key_get();
+        const KeyCode key = key_get_keeping_positions();
         if (ends_text_edit(key)) return key;
         if (key >= 32 && key <= 127)
             edit.type(key);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,31 @@ TEST_F(TextFieldTest, PictureWithoutEntryPositionChangesNothing) {
         EXPECT_EQ(screen_text(ROW, COL, int(value.size()) + 1), value + " ");
         EXPECT_EQ(screen_cell(ROW, COL).attr, ATTR);
     }
+}
+
+// A hot-key hook runs inside the editor's key_get and may edit a field of its own, which sets
+// the shared edit state for that field. The interrupted field goes on with its own positions:
+// here a longer field left edit_pos and edit_last at 7, past the end of the two-character one.
+void edit_a_longer_field() {
+    char help[] = "abcdefgh";
+    field_edit_text(12, 0, help, "xxxxxxxx", ATTR, -1);
+}
+
+TEST_F(TextFieldTest, AFieldEditedInsideAHookLeavesTheInterruptedFieldItsPositions) {
+    key_set_hotkey_hook(edit_a_longer_field);
+    key_set_hotkey_context(1);
+    // Buffers exactly as long as their text, so the sanitizers see any access past them.
+    std::unique_ptr<char[]> value(new char[3]{'a', 'b', 0});
+    std::unique_ptr<char[]> picture(new char[3]{'X', 'X', 0});
+    pc_type({KEY_F1, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT,
+             13, 'q', 13});
+    EXPECT_EQ(field_edit_text(ROW, COL, value.get(), picture.get(), ATTR, -1), 13);
+    EXPECT_STREQ(value.get(), "Qb");
+    EXPECT_EQ(edit_first, 0);
+    EXPECT_EQ(edit_last, 1);
+    EXPECT_EQ(edit_pos, 1);
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_TRUE(pc.input.empty());
 }
 
 }  // namespace
