@@ -96,6 +96,20 @@ bool NumberEdit::backspace() {
     return true;
 }
 
+// The shared layout state of the field being edited. Hooks run inside key_get and may edit a
+// numeric field of their own, which sets it for theirs; the editor puts its own back after
+// every wait for a key.
+struct Layout {
+    std::int16_t int_len = number_int_len, point_col = number_point_col,
+                 decimals_on = number_decimals_on;
+
+    void restore() const {
+        number_int_len = int_len;
+        number_point_col = point_col;
+        number_decimals_on = decimals_on;
+    }
+};
+
 bool picture_allows_sign(const char* picture) {
     return std::memchr(picture, '-', std::size_t(numeric_picture_length(picture))) != nullptr;
 }
@@ -137,11 +151,15 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
     // decimal places to take them.
     char* decimals = number_decimals_on ? value + number_int_len + 1 : nullptr;
     const bool decimals_editable = decimals != nullptr && *decimals != 0;
+    const Layout layout;
 
     for (;;) {
         cursor_set(row, cursor_col);
+        // A refused key beeps and the next one is read with the cursor where it stands; a change
+        // or a return from the decimal part places it on the last integer column again.
         for (;;) {
             const KeyCode key = key_get();
+            layout.restore();
             if (ends_number_edit(key)) return key;
             bool changed = false;
             if (key >= '1' && key <= '9') {
@@ -155,6 +173,7 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
             } else if ((key == KEY_POINT || key == KEY_DEL) && decimals_editable) {
                 const KeyCode k = field_edit_decimals(
                     row, std::int16_t(col + number_point_col + 1), decimals, attr);
+                layout.restore();
                 if (k != KEY_POINT) return k;
                 break;  // back on the last integer column, without a redisplay
             }

@@ -151,5 +151,28 @@ TEST_F(NumberFieldTest, ShiftsMoveOnlyTheIntegerCharacters) {
     EXPECT_STREQ(empty, ".5");
 }
 
+// A hot-key hook runs inside the editor's key_get and may edit a numeric field of its own,
+// which sets the shared layout state for that field; the interrupted field keeps its own
+// integer length (3 here, 1 in the hook's field).
+void edit_a_shorter_number() {
+    char help[] = " .0";
+    number_layout(help, "#.#");
+    field_edit_number(12, 0, help, "#.#", ATTR);
+}
+
+TEST_F(NumberFieldTest, AFieldEditedInsideAHookLeavesTheInterruptedFieldItsLayout) {
+    key_set_hotkey_hook(edit_a_shorter_number);
+    key_set_hotkey_context(1);
+    std::string value = "   .00";
+    number_layout(value.c_str(), "###.##");
+    pc_type({'5', KEY_F1, '7', 13, '0', 13});
+    EXPECT_EQ(field_edit_number(ROW, COL, value.data(), "###.##", ATTR), 13);
+    EXPECT_EQ(value, " 50.00");
+    EXPECT_EQ(number_int_len, 3);
+    EXPECT_EQ(number_point_col, 3);
+    EXPECT_EQ(beeps(), 0);
+    EXPECT_TRUE(pc.input.empty());
+}
+
 }  // namespace
 }  // namespace quorin::test
