@@ -147,8 +147,12 @@ KeyCode decode_ss3(const std::string& body, char final) {
     return op == std::string::npos ? 0 : KeyCode(keypad_chars[op]);
 }
 
-// Alt and a letter or digit, as the PC reports it; 0 for keys without an Alt code.
+// Alt and a letter, a digit or one of the editing keys, as the PC reports it; 0 for keys
+// without an Alt code.
 KeyCode alt_key(std::uint8_t byte) {
+    if (byte == 0x7F || byte == 0x08) return extended(0x0E);  // Alt-Backspace
+    if (byte == 0x0D) return extended(0x1C);                  // Alt-Enter
+    if (byte == 0x09) return extended(0xA5);                  // Alt-Tab
     static const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     static constexpr std::uint8_t row_start[] = {0x10, 0x1E, 0x2C};
     char c = char(byte | 0x20);
@@ -217,11 +221,17 @@ void after_escape(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) 
         keys.push_back(alt);
         return;
     }
-    // A printable character this soon after Esc is Alt held with a key that has no code here
-    // (Alt and "."): dropped whole. Read as Esc and the character, it would end the editing.
-    if (byte >= 0x20 && byte < 0x7F) return;
-    keys.push_back(ESC);
-    start(d, byte, keys);
+    if (byte == ESC) {  // Esc pressed twice: the first is Esc, the second waits for its delay
+        keys.push_back(ESC);
+        d.pending.assign(1, char(ESC));
+        return;
+    }
+    // Any other key this soon after Esc is Alt held with a key that has no code here (Alt and
+    // ".", Alt and "e acute"): dropped whole. Read as Esc and the key, it would end the editing.
+    if (utf8_length(byte) > 0) {
+        d.pending.assign(1, char(byte));
+        d.drop_character = true;
+    }
 }
 
 // A byte inside "ESC ] ... BEL" or "ESC ] ... ESC \" (terminal reports): all of it dropped.
@@ -272,19 +282,22 @@ void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
 void in_utf8(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     if ((byte & 0xC0) != 0x80) {  // cut short: drop what came, decode the new byte afresh
         d.pending.clear();
+        d.drop_character = false;
         start(d, byte, keys);
         return;
     }
     d.pending += char(byte);
     if (d.pending.size() < utf8_length(std::uint8_t(d.pending[0]))) return;
-    finish_utf8(d.pending, keys);
+    if (!d.drop_character) finish_utf8(d.pending, keys);
     d.pending.clear();
+    d.drop_character = false;
 }
 
 }  // namespace
 
 void key_decoder_clear(KeyDecoder& decoder) {
     decoder.pending.clear();
+    decoder.drop_character = false;
     decoder.mouse_bytes_left = 0;
 }
 

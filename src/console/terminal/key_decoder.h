@@ -22,6 +22,7 @@ struct KeyDecoder {
     std::string pending;                         // bytes of an unfinished sequence or character
     std::map<std::string, KeyCode> key_strings;  // terminal-specific sequences (terminfo)
     int mouse_bytes_left = 0;                    // raw bytes of an old-style mouse report to skip
+    bool drop_character = false;                 // the pending UTF-8 character came with Alt
 };
 
 // Forgets any unfinished sequence; the terminal-specific key strings stay.
