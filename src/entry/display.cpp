@@ -84,7 +84,7 @@ void getsay(std::int16_t w, std::int16_t row, std::int16_t col, char* value, con
 std::int16_t number_format(char* out, const char* value, const char* picture) {
     // The layout area holds at most NUMBER_AREA - 1 picture characters and the terminator;
     // characters of a longer picture are not laid out.
-    char pic[NUMBER_AREA];
+    char pic[NUMBER_AREA] = {};
     const std::int16_t picture_len = numeric_picture_length(picture);
     std::memcpy(pic, picture, std::size_t(picture_len));
     pic[picture_len] = 0;
