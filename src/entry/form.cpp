@@ -106,11 +106,6 @@ KeyCode run_field(const FieldEntry& field) {
 void forms_reset() {
     made_forms().clear();
     default_form = FieldList{};
-    default_form.room = FORM_MAX_FIELDS;
-}
-
-namespace {
-const bool forms_initialised = (forms_reset(), true);
 }
 
 FieldList* form_new(std::int16_t n) {

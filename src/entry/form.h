@@ -28,7 +28,7 @@ struct FieldList {
     std::int16_t current = 0;  // 1-based number of the field being edited by form_run
     std::int16_t count = 0;    // fields in the form; form_run sets it to 0 when it ends
     std::int16_t window = 0;   // window the fields belong to, 0 = current window or screen
-    std::int16_t room = 0;     // fields the list was made for (at most FORM_MAX_FIELDS)
+    std::int16_t room = FORM_MAX_FIELDS;  // fields the list was made for (form_new: fewer)
     FieldEntry fields[FORM_MAX_FIELDS];  // field number n is fields[n - 1]
 };
 

@@ -347,6 +347,12 @@ TEST_F(FormTest, FormHoldsAtMostItsRoomAndSixtyThreeFields) {
     EXPECT_EQ(form_new(-4)->room, 0);
     FieldList* none = form_new(0);
     EXPECT_EQ(form_add_field(*none, -1, 11, 0, values[63], nullptr, nullptr, nullptr, 0, -1, -1), -1);
+
+    // A list the caller declares itself has the room of the whole list.
+    FieldList own;
+    for (int i = 0; i < 63; ++i)
+        ASSERT_EQ(form_add_field(own, -1, 12, 0, values[i], nullptr, nullptr, nullptr, 0, -1, -1), 0) << i;
+    EXPECT_EQ(form_add_field(own, -1, 12, 0, values[63], nullptr, nullptr, nullptr, 0, -1, -1), -1);
 }
 
 TEST_F(FormTest, HandleOutsideTheWindowTableIsRefused) {
