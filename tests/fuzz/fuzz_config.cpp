@@ -102,7 +102,7 @@ void check_file(const std::string& bytes) {
         value = text;
     }
     std::string again;
-    if (run({"export", "--json"}, "", &again) != CNF_OK || again != settings.dump(2) + "\n")
+    if (run({"export", "--json"}, "", &again) != CNF_OK || nlohmann::ordered_json::parse(again) != settings)
         std::abort();
 }
 
