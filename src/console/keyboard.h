@@ -8,6 +8,7 @@
 
 namespace quorin {
 
+constexpr KeyCode KEY_CTRL_C = 3;
 constexpr KeyCode KEY_BACKSPACE = 8;
 constexpr KeyCode KEY_TAB = 9;
 constexpr KeyCode KEY_LINE_FEED = 10;

@@ -14,6 +14,7 @@
 
 #include "console/pc.h"
 #include "console/terminal/capabilities.h"
+#include "console/keyboard.h"
 #include "console/terminal/key_decoder.h"
 
 namespace quorin {
@@ -97,8 +98,9 @@ int ms_to_next_second() {
 
 class TerminalPresenter final : public Presenter {
 public:
-    void begin(ColourMode mode, const TerminalCapabilities& caps) {
+    void begin(ColourMode mode, const TerminalCapabilities& caps, const TerminalOptions& options) {
         mode_ = mode;
+        options_ = options;
         traits_ = caps.traits;
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
         write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
@@ -198,7 +200,15 @@ private:
             key_decode_idle(decoder_, monotonic_ms() - last_byte_ms_, keys);
         }
         std::vector<std::uint8_t> bytes;
-        for (KeyCode key : keys) key_to_dos(key, bytes);
+        for (KeyCode key : keys) {
+            if (key == KEY_CTRL_C && options_.interrupt) {
+                pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());  // keys before it first
+                bytes.clear();
+                options_.interrupt();
+                continue;
+            }
+            key_to_dos(key, bytes);
+        }
         pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
     }
 
@@ -222,6 +232,7 @@ private:
     }
 
     ColourMode mode_ = ColourMode::COLOURS_16;
+    TerminalOptions options_;
     TerminalTraits traits_{false, false};
     TerminalShadow shadow_;
     KeyDecoder decoder_;
@@ -287,7 +298,7 @@ std::string terminal_too_small_message(int rows, int cols) {
            "; make it at least 80 columns by 25 rows.";
 }
 
-int terminal_start(std::string& message) {
+int terminal_start(std::string& message, const TerminalOptions& options) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         message = "This program needs a terminal: standard input and output are not one.";
         return -1;
@@ -312,7 +323,7 @@ int terminal_start(std::string& message) {
         return -1;
     }
     presenter = &the_presenter;
-    presenter->begin(mode, caps);
+    presenter->begin(mode, caps, options);
     std::atexit(leave_at_exit);
     pc.presenter = presenter;
     pc.clock.real = true;

@@ -11,6 +11,15 @@
 
 namespace quorin {
 
+// What a program chooses of the presenter's behaviour. The defaults deliver every key as the
+// keyboard of the PC would.
+struct TerminalOptions {
+    // Ctrl-C calls this routine (from the program's own flow while it reads keys, never from a
+    // signal handler) instead of arriving as key 3. The routine may end the program or return;
+    // on return the key is gone. Null: Ctrl-C is key 3.
+    void (*interrupt)() = nullptr;
+};
+
 // Takes over the terminal on standard input and output: reads its capabilities from the
 // terminal database, switches to raw input and the alternate screen, installs the handlers that
 // restore the terminal on signals and crashes, and makes itself pc.presenter with the real
@@ -19,7 +28,7 @@ namespace quorin {
 // there is none to take (standard input or output not a terminal, TERM unset or unknown, a
 // terminal that cannot place the cursor); `message` then holds one line saying why, without
 // a newline, for the program to print before it ends with a non-zero status.
-int terminal_start(std::string& message);
+int terminal_start(std::string& message, const TerminalOptions& options = {});
 
 // The way a terminal with `colours` colours is drawn (NO_COLOR set: `no_color`), and what the
 // BIOS of the virtual PC reports for it. Exposed for tests.
