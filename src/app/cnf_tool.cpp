@@ -52,7 +52,7 @@ struct Change {
 
 int usage_error(std::ostream& err, const std::string& message) {
     err << PROGRAM << ": " << message << "\nTry 'quorin-cnf --help' for more information.\n";
-    return CNF_ERROR;
+    return EXIT_ERROR;
 }
 
 // Text that is safe on a terminal: bytes outside 32-126 as \xNN.
@@ -120,37 +120,37 @@ std::string json_text(std::string_view value) {
 }
 
 // Applies the file test and loads the file. A missing file is an error unless `may_create`,
-// in which case it is created with the blank record. Returns CNF_OK with the file open, or
+// in which case it is created with the blank record. Returns EXIT_OK with the file open, or
 // the status to end with after the message was written.
 int config_open(const char* path, bool may_create, std::ostream& err) {
     ConfigFileTest test = config_file_test(path);
     if (test.read_only) {
         err << CONFIG_LOCKED_MESSAGE << ": " << config_error_text(test.error) << "\n";
-        return CNF_LOCKED;
+        return EXIT_REFUSED;
     }
     if (!test.exists && !may_create) {
         err << PROGRAM << ": " << path << ": " << config_error_text(ENOENT) << "\n";
-        return CNF_ERROR;
+        return EXIT_ERROR;
     }
     ConfigResult loaded = config_load(test.exists, path);
     if (!loaded.ok) {
         err << PROGRAM << ": " << loaded.reason << "\n";
-        return CNF_ERROR;
+        return EXIT_ERROR;
     }
-    return CNF_OK;
+    return EXIT_OK;
 }
 
 // Loads, applies every change and saves. Called only with changes that were all accepted.
 int config_change(const char* path, const std::vector<Change>& changes, std::ostream& err) {
     int status = config_open(path, true, err);
-    if (status != CNF_OK) return status;
+    if (status != EXIT_OK) return status;
     for (const Change& change : changes) config_value_set(config_record, *change.setting, change.value);
     ConfigResult saved = config_save();
     if (!saved.ok) {
         err << PROGRAM << ": " << saved.reason << "\n";
-        return CNF_SAVE_FAILED;
+        return EXIT_NOT_SAVED;
     }
-    return CNF_OK;
+    return EXIT_OK;
 }
 
 // Checks one NAME and VALUE; adds the change, or writes the problem and returns false.
@@ -173,11 +173,11 @@ const char* file_argument(const std::vector<std::string>& args, std::size_t inde
 int command_show(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() > 1) return usage_error(err, "show takes at most one FILE");
     int status = config_open(file_argument(args, 0), false, err);
-    if (status != CNF_OK) return status;
+    if (status != EXIT_OK) return status;
     for (const ConfigSetting& s : config_settings)
         out << s.name << " = " << printable(config_value_get(config_record, s)) << "\n";
     config_close();
-    return CNF_OK;
+    return EXIT_OK;
 }
 
 int command_get(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -185,13 +185,13 @@ int command_get(const std::vector<std::string>& args, std::ostream& out, std::os
     const ConfigSetting* setting = config_setting_find(args[0]);
     if (!setting) {
         err << PROGRAM << ": " << unknown_setting(args[0]) << "\n";
-        return CNF_ERROR;
+        return EXIT_ERROR;
     }
     int status = config_open(file_argument(args, 1), false, err);
-    if (status != CNF_OK) return status;
+    if (status != EXIT_OK) return status;
     out << printable(config_value_get(config_record, *setting)) << "\n";
     config_close();
-    return CNF_OK;
+    return EXIT_OK;
 }
 
 // set NAME VALUE [FILE], or set NAME=VALUE ... [FILE] when the first argument holds "=".
@@ -216,7 +216,7 @@ int command_set(const std::vector<std::string>& args, std::ostream& err) {
         if (args.size() > file_index + 1)
             return usage_error(err, "set takes NAME=VALUE pairs and at most one FILE after them");
     }
-    if (!accepted) return CNF_ERROR;
+    if (!accepted) return EXIT_ERROR;
     return config_change(file_argument(args, file_index), changes, err);
 }
 
@@ -224,14 +224,14 @@ int command_export(const std::vector<std::string>& args, std::ostream& out, std:
     if (args.empty() || args[0] != "--json") return usage_error(err, "export needs --json");
     if (args.size() > 2) return usage_error(err, "export --json takes at most one FILE");
     int status = config_open(file_argument(args, 1), false, err);
-    if (status != CNF_OK) return status;
+    if (status != EXIT_OK) return status;
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     for (const ConfigSetting& s : config_settings)
         settings[s.name] = json_text(config_value_get(config_record, s));
     config_close();
     // Plain ASCII: U+0080-U+009F sent as UTF-8 are control codes to many terminals.
     out << settings.dump(2, ' ', true) << "\n";
-    return CNF_OK;
+    return EXIT_OK;
 }
 
 // Reads the whole import text from a file, or from `in` for "-". False when it cannot.
@@ -269,21 +269,21 @@ int command_import(const std::vector<std::string>& args, std::istream& in, std::
     if (args.empty() || args[0] != "--json") return usage_error(err, "import needs --json");
     if (args.size() < 2 || args.size() > 3) return usage_error(err, "import --json takes JSONFILE and at most one FILE");
     std::string text;
-    if (!import_text_read(args[1], in, text, err)) return CNF_ERROR;
+    if (!import_text_read(args[1], in, text, err)) return EXIT_ERROR;
     nlohmann::ordered_json settings;
     try {
         settings = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::ordered_json::parse_error& e) {
         // The parser quotes the text it stopped at, bytes outside ASCII as they came.
         err << PROGRAM << ": " << args[1] << ": not valid JSON: " << printable(e.what()) << "\n";
-        return CNF_ERROR;
+        return EXIT_ERROR;
     }
     if (!settings.is_object()) {
         err << PROGRAM << ": " << args[1] << ": expected a JSON object of settings\n";
-        return CNF_ERROR;
+        return EXIT_ERROR;
     }
     std::vector<Change> changes;
-    if (!import_changes(settings, changes, err)) return CNF_ERROR;
+    if (!import_changes(settings, changes, err)) return EXIT_ERROR;
     return config_change(file_argument(args, 2), changes, err);
 }
 
@@ -295,7 +295,7 @@ int cnf_run(int argc, const char* const* argv, std::istream& in, std::ostream& o
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h" || command == "help") {
         out << USAGE;
-        return CNF_OK;
+        return EXIT_OK;
     }
     if (command == "show") return command_show(args, out, err);
     if (command == "get") return command_get(args, out, err);

@@ -134,7 +134,7 @@ int refuse(const char* reason) {
 int give_up_unreadable(const std::string& reason) {
     leave_without_editing();
     std::fprintf(stderr, "%s\n", reason.c_str());
-    return EXIT_UNREADABLE;
+    return EXIT_ERROR;
 }
 
 // The closing line asked for a key in the belief that the save would work; when it did not,
@@ -171,7 +171,7 @@ int editor_run(int argc, const char* path) {
     win_close_all(1);
     win_clear();
     pc_leave();
-    return EXIT_EDITED;
+    return EXIT_OK;
 }
 
 void flow_reset() { flow = FlowState{}; }

@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-namespace quorin {
+#include "app/exit_status.h"
 
-// Exit statuses of the editor (a terminal error ends with 1 through fatal_error).
-constexpr int EXIT_EDITED = 0;
-constexpr int EXIT_UNREADABLE = 2;  // QUORIN.CNF exists but could not be opened or read
-constexpr int EXIT_REFUSED = 3;     // QUORIN.CNF exists but may not be written
-constexpr int EXIT_NOT_SAVED = 4;   // writing QUORIN.CNF back failed
+namespace quorin {
 
 // Runs the editor on the configuration file `path` (QUORIN.CNF of the current directory when
 // null), editing config_record (app/config_file.h), and returns the exit status. `argc`

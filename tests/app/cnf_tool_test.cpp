@@ -60,7 +60,7 @@ protected:
 
 TEST_F(CnfTool, SetCreatesTheFileAndStoresValuesAsTheEditorWould) {
     CnfResult r = run({"set", "board_name", "The Mixed Case BBS", cnf});
-    ASSERT_EQ(r.status, CNF_OK) << r.err;
+    ASSERT_EQ(r.status, EXIT_OK) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
 
@@ -69,7 +69,7 @@ TEST_F(CnfTool, SetCreatesTheFileAndStoresValuesAsTheEditorWould) {
     EXPECT_EQ(file_bytes(cnf), expected);
 
     r = run({"set", "xtract_directory=c:\\xtract", "download_directory.42=d:\\files=2", cnf});
-    ASSERT_EQ(r.status, CNF_OK) << r.err;
+    ASSERT_EQ(r.status, EXIT_OK) << r.err;
     expected.replace(31, 9, "C:\\XTRACT");
     expected.replace(934, 10, "D:\\FILES=2");
     EXPECT_EQ(file_bytes(cnf), expected);
@@ -79,18 +79,18 @@ TEST_F(CnfTool, SetCreatesTheFileAndStoresValuesAsTheEditorWould) {
 }
 
 TEST_F(CnfTool, SetOverwritesTheWholeValueAndCanEmptyIt) {
-    ASSERT_EQ(run({"set", "gen_directory", "c:\\pcb\\gen\\longer", cnf}).status, CNF_OK);
-    ASSERT_EQ(run({"set", "gen_directory", "d:\\gen", cnf}).status, CNF_OK);
+    ASSERT_EQ(run({"set", "gen_directory", "c:\\pcb\\gen\\longer", cnf}).status, EXIT_OK);
+    ASSERT_EQ(run({"set", "gen_directory", "d:\\gen", cnf}).status, EXIT_OK);
     EXPECT_EQ(run({"get", "gen_directory", cnf}).out, "D:\\GEN\n");
-    ASSERT_EQ(run({"set", "gen_directory", "", cnf}).status, CNF_OK);
+    ASSERT_EQ(run({"set", "gen_directory", "", cnf}).status, EXIT_OK);
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
 }
 
 TEST_F(CnfTool, ShowListsEverySettingInPageOrder) {
     ASSERT_EQ(run({"set", "board_name=Night Owl", "cnames_path=c:\\main\\cnames",
-                   "download_directory.1=c:\\dl1", cnf}).status, CNF_OK);
+                   "download_directory.1=c:\\dl1", cnf}).status, EXIT_OK);
     CnfResult r = run({"show", cnf});
-    ASSERT_EQ(r.status, CNF_OK) << r.err;
+    ASSERT_EQ(r.status, EXIT_OK) << r.err;
     std::string expected =
         "board_name = Night Owl\n"
         "xtract_directory = \n"
@@ -109,7 +109,7 @@ TEST_F(CnfTool, DefaultFileIsQuorinCnfInTheCurrentDirectory) {
     CnfResult set = run({"set", "board_name", "Here"});
     CnfResult get = run({"get", "board_name"});
     ASSERT_EQ(chdir(previous), 0);
-    EXPECT_EQ(set.status, CNF_OK) << set.err;
+    EXPECT_EQ(set.status, EXIT_OK) << set.err;
     EXPECT_EQ(get.out, "Here\n");
     EXPECT_EQ(file_bytes(cnf).substr(0, 4), "Here");
 }
@@ -129,7 +129,7 @@ TEST_F(CnfTool, DamagedFieldsAreShownSafely) {
     EXPECT_EQ(run({"get", "xtract_directory", cnf}).out, std::string(20, 'x') + "\n");
 
     r = run({"export", "--json", cnf});
-    ASSERT_EQ(r.status, CNF_OK) << r.err;
+    ASSERT_EQ(r.status, EXIT_OK) << r.err;
     for (char c : r.out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "export must be plain ASCII";
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
     nlohmann::json exported = nlohmann::json::parse(r.out);
@@ -142,21 +142,21 @@ TEST_F(CnfTool, DamagedFieldsAreShownSafely) {
 TEST_F(CnfTool, ExportThenImportGivesTheSameBytes) {
     ASSERT_EQ(run({"set", "board_name=  Spaces In Front", "xtract_listing=c:\\gen\\dir10",
                    "gen_directory=~!@#$%^&*()_+{}|:<>?", "download_directory.14=q:\\\x7f",
-                   "download_directory.30=12345678901234567890", cnf}).status, CNF_OK);
+                   "download_directory.30=12345678901234567890", cnf}).status, EXIT_OK);
     const std::string original = file_bytes(cnf);
 
     CnfResult exported = run({"export", "--json", cnf});
-    ASSERT_EQ(exported.status, CNF_OK) << exported.err;
+    ASSERT_EQ(exported.status, EXIT_OK) << exported.err;
     std::string json_path = dir.file("settings.json");
     file_write(json_path, exported.out);
 
     CnfResult same = run({"import", "--json", json_path, cnf});
-    ASSERT_EQ(same.status, CNF_OK) << same.err;
+    ASSERT_EQ(same.status, EXIT_OK) << same.err;
     EXPECT_EQ(file_bytes(cnf), original);
 
     std::string other = dir.file("OTHER.CNF");
     CnfResult fresh = run({"import", "--json", "-", other}, exported.out);
-    ASSERT_EQ(fresh.status, CNF_OK) << fresh.err;
+    ASSERT_EQ(fresh.status, EXIT_OK) << fresh.err;
     EXPECT_EQ(file_bytes(other), original);
 }
 
@@ -169,7 +169,7 @@ TEST_F(CnfTool, ImportKeepsSettingsItDoesNotNameAndTheReservedBytes) {
     file_write(cnf, bytes);
 
     CnfResult r = run({"import", "--json", "-", cnf}, R"({"download_directory.2": "e:\\up"})");
-    ASSERT_EQ(r.status, CNF_OK) << r.err;
+    ASSERT_EQ(r.status, EXIT_OK) << r.err;
     std::string expected = bytes;
     expected.replace(94, 5, "E:\\UP");
     EXPECT_EQ(file_bytes(cnf), expected);
@@ -188,39 +188,39 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
         "; the settings are board_name, xtract_directory, xtract_listing, gen_directory, "
         "cnames_path and download_directory.1 to download_directory.42\n";
     const Case cases[] = {
-        {"unknown name", {"set", "board", "x"}, "", CNF_ERROR,
+        {"unknown name", {"set", "board", "x"}, "", EXIT_ERROR,
          "quorin-cnf: unknown setting \"board\"" + unknown_tail},
-        {"directory 43", {"set", "download_directory.43=x"}, "", CNF_ERROR,
+        {"directory 43", {"set", "download_directory.43=x"}, "", EXIT_ERROR,
          "quorin-cnf: unknown setting \"download_directory.43\"" + unknown_tail},
-        {"board name too long", {"set", "board_name", std::string(31, 'b')}, "", CNF_ERROR,
+        {"board name too long", {"set", "board_name", std::string(31, 'b')}, "", EXIT_ERROR,
          "quorin-cnf: board_name: the value is 31 characters long; at most 30 are allowed\n"},
-        {"path too long", {"set", "cnames_path", std::string(21, 'c')}, "", CNF_ERROR,
+        {"path too long", {"set", "cnames_path", std::string(21, 'c')}, "", EXIT_ERROR,
          "quorin-cnf: cnames_path: the value is 21 characters long; at most 20 are allowed\n"},
-        {"control character", {"set", "xtract_directory", "c:\tx"}, "", CNF_ERROR,
+        {"control character", {"set", "xtract_directory", "c:\tx"}, "", EXIT_ERROR,
          "quorin-cnf: xtract_directory: control character 0x09 at position 3 is not allowed; "
          "only characters 32-127 are\n"},
-        {"non-ASCII", {"set", "board_name=Caf\xc3\xa9"}, "", CNF_ERROR,
+        {"non-ASCII", {"set", "board_name=Caf\xc3\xa9"}, "", EXIT_ERROR,
          "quorin-cnf: board_name: non-ASCII byte 0xC3 at position 4 is not allowed; "
          "only characters 32-127 are\n"},
         {"one bad pair of several",
          {"set", "board_name=fine", "gen_directory=" + std::string(25, 'g'), "nothing=1"}, "",
-         CNF_ERROR,
+         EXIT_ERROR,
          "quorin-cnf: gen_directory: the value is 25 characters long; at most 20 are allowed\n"
          "quorin-cnf: unknown setting \"nothing\"" + unknown_tail},
         {"import with one bad entry",
          {"import", "--json", "-"},
          R"({"board_name": "fine", "xtract_listing": 7, "download_directory.9": "ok", "extra": "x"})",
-         CNF_ERROR,
+         EXIT_ERROR,
          "quorin-cnf: xtract_listing: the value must be a JSON string\n"
          "quorin-cnf: unknown setting \"extra\"" + unknown_tail},
         {"import of a value too long",
-         {"import", "--json", "-"}, R"({"download_directory.1": "123456789012345678901"})", CNF_ERROR,
+         {"import", "--json", "-"}, R"({"download_directory.1": "123456789012345678901"})", EXIT_ERROR,
          "quorin-cnf: download_directory.1: the value is 21 characters long; at most 20 are "
          "allowed\n"},
         {"import naming a setting with control bytes", {"import", "--json", "-"},
-         R"({"\u001b]0;x\u0007name": "x"})", CNF_ERROR,
+         R"({"\u001b]0;x\u0007name": "x"})", EXIT_ERROR,
          "quorin-cnf: unknown setting \"\\x1B]0;x\\x07name\"" + unknown_tail},
-        {"import not an object", {"import", "--json", "-"}, R"(["board_name"])", CNF_ERROR,
+        {"import not an object", {"import", "--json", "-"}, R"(["board_name"])", EXIT_ERROR,
          "quorin-cnf: -: expected a JSON object of settings\n"},
     };
     for (const Case& c : cases) {
@@ -246,15 +246,15 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
 TEST_F(CnfTool, InvalidJsonIsRefused) {
     file_write(cnf, blank_bytes());
     CnfResult r = run({"import", "--json", "-", cnf}, R"({"board_name": "unterminated)");
-    EXPECT_EQ(r.status, CNF_ERROR);
+    EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_EQ(r.err.rfind("quorin-cnf: -: not valid JSON: ", 0), 0u) << r.err;
     // The parser quotes what it read; a C1 control in UTF-8 (U+009B, CSI) must not pass.
     r = run({"import", "--json", "-", cnf}, "{\"board_name\": \"a\xc2\x9b" "2J");
-    EXPECT_EQ(r.status, CNF_ERROR);
+    EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_NE(r.err.find("a\\xC2\\x9B2J"), std::string::npos) << r.err;
     for (char c : r.err) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << r.err;
     r = run({"import", "--json", dir.file("absent.json"), cnf});
-    EXPECT_EQ(r.status, CNF_ERROR);
+    EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_EQ(r.err, "quorin-cnf: " + dir.file("absent.json") + ": cannot read: No such file or directory\n");
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
 }
@@ -264,7 +264,7 @@ TEST_F(CnfTool, ReadingCommandsNeedAnExistingFile) {
         SCOPED_TRACE(args[0]);
         args.push_back(cnf);
         CnfResult r = run(args);
-        EXPECT_EQ(r.status, CNF_ERROR);
+        EXPECT_EQ(r.status, EXIT_ERROR);
         EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": No such file or directory\n");
         EXPECT_NE(access(cnf.c_str(), F_OK), 0);
     }
@@ -284,12 +284,12 @@ TEST_F(CnfTool, ReadOnlyFileIsRefusedByEveryCommand) {
         SCOPED_TRACE(args[0]);
         args.push_back(cnf);
         CnfResult r = run(args);
-        EXPECT_EQ(r.status, CNF_LOCKED);
+        EXPECT_EQ(r.status, EXIT_REFUSED);
         EXPECT_EQ(r.err, LOCKED);
         EXPECT_EQ(r.out, "");
     }
     CnfResult r = run({"import", "--json", "-", cnf}, R"({"board_name": "x"})");
-    EXPECT_EQ(r.status, CNF_LOCKED);
+    EXPECT_EQ(r.status, EXIT_REFUSED);
     EXPECT_EQ(r.err, LOCKED);
     chmod(cnf.c_str(), 0644);
     EXPECT_EQ(file_bytes(cnf), content);
@@ -298,20 +298,20 @@ TEST_F(CnfTool, ReadOnlyFileIsRefusedByEveryCommand) {
 TEST_F(CnfTool, UnreadableFileAndFailedSave) {
     ASSERT_EQ(mkdir(cnf.c_str(), 0755), 0);
     CnfResult r = run({"set", "board_name", "x", cnf});
-    EXPECT_EQ(r.status, CNF_ERROR);
+    EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": cannot open: Is a directory\n");
     rmdir(cnf.c_str());
 
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
     ASSERT_EQ(symlink("/dev/full", cnf.c_str()), 0);
     r = run({"set", "board_name", "x", cnf});
-    EXPECT_EQ(r.status, CNF_SAVE_FAILED);
+    EXPECT_EQ(r.status, EXIT_NOT_SAVED);
     EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": cannot write: No space left on device\n");
 }
 
 TEST_F(CnfTool, UsageErrorsAndHelp) {
     CnfResult help = run({"--help"});
-    EXPECT_EQ(help.status, CNF_OK);
+    EXPECT_EQ(help.status, EXIT_OK);
     EXPECT_EQ(help.out.rfind("Usage: quorin-cnf show [FILE]\n", 0), 0u);
     EXPECT_NE(help.out.find("download_directory.42"), std::string::npos);
 
@@ -334,7 +334,7 @@ TEST_F(CnfTool, UsageErrorsAndHelp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first_line);
         CnfResult r = run(c.args);
-        EXPECT_EQ(r.status, CNF_ERROR);
+        EXPECT_EQ(r.status, EXIT_ERROR);
         EXPECT_EQ(r.err, std::string(c.first_line) + "\nTry 'quorin-cnf --help' for more information.\n");
     }
 }

@@ -73,10 +73,10 @@ void check_file(const std::string& bytes) {
     int show = run({"show"}, "", &shown);
     int exp = run({"export", "--json"}, "", &exported);
     if (nothing_to_read) {
-        if (show != CNF_ERROR || exp != CNF_ERROR) std::abort();
+        if (show != EXIT_ERROR || exp != EXIT_ERROR) std::abort();
         return;
     }
-    if (show != CNF_OK || exp != CNF_OK) std::abort();
+    if (show != EXIT_OK || exp != EXIT_OK) std::abort();
     for (char c : shown)
         if (c != '\n' && (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126))
             std::abort();  // show must never pass a raw control or high byte to a terminal
@@ -89,10 +89,10 @@ void check_file(const std::string& bytes) {
     std::string after = file_read();
     if (untouchable(after) != untouchable(bytes)) std::abort();
     if (!all_acceptable) {
-        if (imported != CNF_ERROR || after != bytes) std::abort();
+        if (imported != EXIT_ERROR || after != bytes) std::abort();
         return;
     }
-    if (imported != CNF_OK) std::abort();
+    if (imported != EXIT_OK) std::abort();
     // The import stores path letters as capitals, even where another program wrote small ones.
     for (auto& [name, value] : settings.items()) {
         if (!config_setting_find(name)->upper_case) continue;
@@ -102,7 +102,7 @@ void check_file(const std::string& bytes) {
         value = text;
     }
     std::string again;
-    if (run({"export", "--json"}, "", &again) != CNF_OK || nlohmann::ordered_json::parse(again) != settings)
+    if (run({"export", "--json"}, "", &again) != EXIT_OK || nlohmann::ordered_json::parse(again) != settings)
         std::abort();
 }
 
@@ -114,8 +114,8 @@ void check_import(const std::string& text) {
     file_write(before);
     int status = run({"import", "--json", "-"}, text);
     std::string after = file_read();
-    if (status == CNF_ERROR && after != before) std::abort();
-    if (status != CNF_OK && status != CNF_ERROR) std::abort();
+    if (status == EXIT_ERROR && after != before) std::abort();
+    if (status != EXIT_OK && status != EXIT_ERROR) std::abort();
     if (untouchable(after) != untouchable(before) || after.size() != before.size()) std::abort();
 }
 

@@ -1,0 +1,14 @@
+// Exit statuses of both programs, the editor and quorin-cnf: a script reads the same number for
+// the same outcome whichever of them it ran. A terminal error ends with 1 (fatal_error).
+#pragma once
+
+namespace quorin {
+
+constexpr int EXIT_OK = 0;
+// The editor: QUORIN.CNF exists but could not be opened or read. quorin-cnf: that, or a command
+// it refused (usage, unknown setting, refused value, missing file).
+constexpr int EXIT_ERROR = 2;
+constexpr int EXIT_REFUSED = 3;    // QUORIN.CNF may not be written: another program is updating it
+constexpr int EXIT_NOT_SAVED = 4;  // writing QUORIN.CNF back failed
+
+}  // namespace quorin
