@@ -39,19 +39,6 @@ std::tm broken_down_now(int& hundredths) {
 
 Cell* video_at(int row, int col) { return &pc.video[std::size_t(row * SCREEN_COLS + col)]; }
 
-struct Rect {
-    int top, left, bottom, right;
-};
-
-// The BIOS clips a scroll rectangle to the screen; a rectangle with nothing left does nothing.
-bool clip(Rect& r) {
-    r.top = std::max(r.top, 0);
-    r.left = std::max(r.left, 0);
-    r.bottom = std::min(r.bottom, SCREEN_ROWS - 1);
-    r.right = std::min(r.right, SCREEN_COLS - 1);
-    return r.top <= r.bottom && r.left <= r.right;
-}
-
 void blank_row(const Rect& r, int row, std::uint8_t attr) {
     for (int col = r.left; col <= r.right; ++col) *video_at(row, col) = Cell{' ', attr};
 }
@@ -63,8 +50,10 @@ void copy_row(const Rect& r, int from, int to) {
 // Scrolls the clipped rectangle by `lines` rows, up (direction +1) or down (-1); lines 0, or
 // at least the rectangle's height, blanks it.
 void scroll(std::int16_t lines, std::int16_t attr, Rect r, int direction) {
-    if (!clip(r)) return;
-    int height = r.bottom - r.top + 1;
+    // The BIOS clips a scroll rectangle to the screen; a rectangle with nothing left does nothing.
+    r = clipped(r, SCREEN_RECT);
+    if (r.empty()) return;
+    int height = r.height();
     int n = (lines <= 0 || lines >= height) ? height : lines;
     auto fill = std::uint8_t(attr);
     if (direction > 0) {

@@ -25,4 +25,28 @@ constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
 constexpr int SCREEN_CELLS = SCREEN_ROWS * SCREEN_COLS;
 
+// A rectangle of screen cells given by its corners, both included.
+struct Rect {
+    int top, left, bottom, right;
+    int height() const { return bottom - top + 1; }
+    int width() const { return right - left + 1; }
+    bool empty() const { return bottom < top || right < left; }
+    bool contains(int row, int col) const {
+        return row >= top && row <= bottom && col >= left && col <= right;
+    }
+    bool inside(const Rect& outer) const {
+        return !empty() && top >= outer.top && left >= outer.left && bottom <= outer.bottom &&
+               right <= outer.right;
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+constexpr Rect SCREEN_RECT{0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1};
+
+// The part of r that lies within `to`; empty() when none does.
+constexpr Rect clipped(const Rect& r, const Rect& to) {
+    return {r.top > to.top ? r.top : to.top, r.left > to.left ? r.left : to.left,
+            r.bottom < to.bottom ? r.bottom : to.bottom, r.right < to.right ? r.right : to.right};
+}
+
 }  // namespace quorin

@@ -46,8 +46,7 @@ void show_cursor_cell(std::int16_t w) {
     int row = r.cur_row - r.view_row + r.top + b;
     int col = r.cur_col - r.view_col + r.left + b;
     bool in_view = row >= r.top + b && row <= r.bottom - b && col >= r.left + b && col <= r.right - b;
-    bool on_screen = row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS;
-    if (!in_view || !on_screen || !cell_visible(w, std::int16_t(row), std::int16_t(col))) return;
+    if (!in_view || !SCREEN_RECT.contains(row, col) || !cell_visible(w, std::int16_t(row), std::int16_t(col))) return;
     const Cell& cell = r.buffer[cell_index(r, r.cur_row, r.cur_col)];
     ScreenImage[std::size_t(row) * SCREEN_COLS + std::size_t(col)] = cell;
     if (!hold_screen) screen_write(std::int16_t(row), std::int16_t(col), &cell, 1);

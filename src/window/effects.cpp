@@ -19,18 +19,6 @@ namespace {
 // Per step, an explode moves its outline in one row and two columns, a grow frame out by as much.
 constexpr int DELAY_PER_STEP = 200;
 
-struct Rect {
-    int top, left, bottom, right;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-    bool inside(const Rect& outer) const {
-        return top >= outer.top && left >= outer.left && bottom <= outer.bottom &&
-               right <= outer.right && bottom >= top && right >= left;
-    }
-};
-
-Rect rect_of(const WindowRecord& w) { return {w.top, w.left, w.bottom, w.right}; }
-
 std::int16_t delay_count(int count) {
     return std::int16_t(std::clamp(count, int(INT16_MIN), int(INT16_MAX)));
 }
@@ -146,17 +134,15 @@ void slide_close(const Rect& w) {
 
 // Effects write straight to the screen from the ScreenImage; a rectangle off the screen (which
 // the window manager never makes) is shown the plain way, which cuts it to the screen.
-bool on_screen(const Rect& w) {
-    return w.inside({0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1});
-}
+bool fits_screen(const Rect& w) { return w.inside(SCREEN_RECT); }
 
 }  // namespace
 
 void effect_open(std::int16_t w) {
     const WindowRecord& win = WindowTable[w];
-    Rect r = rect_of(win);
+    Rect r = win_rect(win);
     std::uint16_t effect = win.flags & WIN_EFFECT;
-    if (!on_screen(r)) effect = EFFECT_NONE;
+    if (!fits_screen(r)) effect = EFFECT_NONE;
     switch (effect) {
         case EFFECT_EXPLODE: explode_open(r); break;
         case EFFECT_GROW: grow_open(w, r); break;
@@ -167,9 +153,9 @@ void effect_open(std::int16_t w) {
 
 void effect_close(std::int16_t w) {
     const WindowRecord& win = WindowTable[w];
-    Rect r = rect_of(win);
+    Rect r = win_rect(win);
     std::uint16_t effect = win.flags & WIN_EFFECT;
-    if (!on_screen(r)) effect = EFFECT_NONE;
+    if (!fits_screen(r)) effect = EFFECT_NONE;
     switch (effect) {
         case EFFECT_EXPLODE: explode_close(r); break;
         case EFFECT_GROW: grow_close(w, r); break;

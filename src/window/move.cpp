@@ -22,11 +22,6 @@ constexpr std::int16_t STATUS_ROW = 24;
 constexpr std::int16_t STATUS_LAST_COL = 78;
 constexpr std::int16_t HELP_COL = 3;
 
-struct Frame {
-    std::int16_t top, left, bottom, right;
-    friend bool operator==(const Frame&, const Frame&) = default;
-};
-
 // Where the frame may go and how large it may grow.
 struct Bounds {
     std::int16_t low_row, low_col, high_row, high_col;
@@ -42,7 +37,7 @@ void show_help(std::int16_t status, Mode mode) {
 }
 
 // The frame shifted by one cell: it keeps its size and never leaves the bounds.
-Frame moved(Frame f, KeyCode key, const Bounds& b) {
+Rect moved(Rect f, KeyCode key, const Bounds& b) {
     switch (key) {
     case KEY_UP:
         if (f.top > b.low_row) --f.top, --f.bottom;
@@ -64,7 +59,7 @@ Frame moved(Frame f, KeyCode key, const Bounds& b) {
 
 // The frame grown or shrunk by one cell at its bottom right corner: at least one inner row and
 // column, never more than the largest inner size, never past the bounds.
-Frame sized(Frame f, KeyCode key, const Bounds& b) {
+Rect sized(Rect f, KeyCode key, const Bounds& b) {
     int inner_rows = f.bottom - f.top - 2 * b.border + 1;
     int inner_cols = f.right - f.left - 2 * b.border + 1;
     switch (key) {
@@ -86,14 +81,24 @@ Frame sized(Frame f, KeyCode key, const Bounds& b) {
     return f;
 }
 
-void redraw_frame(const Frame& old_frame, const Frame& new_frame, std::int16_t attr) {
-    outline_restore(old_frame.top, old_frame.left, old_frame.bottom, old_frame.right);
-    outline_draw(new_frame.top, new_frame.left, new_frame.bottom, new_frame.right, attr);
+void draw_frame(const Rect& f, std::int16_t attr) {
+    outline_draw(std::int16_t(f.top), std::int16_t(f.left), std::int16_t(f.bottom),
+                 std::int16_t(f.right), attr);
+}
+
+void restore_frame(const Rect& f) {
+    outline_restore(std::int16_t(f.top), std::int16_t(f.left), std::int16_t(f.bottom),
+                    std::int16_t(f.right));
+}
+
+void redraw_frame(const Rect& old_frame, const Rect& new_frame, std::int16_t attr) {
+    restore_frame(old_frame);
+    draw_frame(new_frame, attr);
 }
 
 // Acts on keys until Return, the end key or the quit key; the frame's last position is left in
 // `frame`.
-void track_keys(Frame& frame, const Bounds& bounds, std::int16_t frame_attr, KeyCode end_key,
+void track_keys(Rect& frame, const Bounds& bounds, std::int16_t frame_attr, KeyCode end_key,
                 std::int16_t status) {
     Mode mode = Mode::move;
     for (;;) {
@@ -103,7 +108,7 @@ void track_keys(Frame& frame, const Bounds& bounds, std::int16_t frame_attr, Key
             mode = mode == Mode::move ? Mode::size : Mode::move;
             show_help(status, mode);
         } else {
-            Frame next = mode == Mode::move ? moved(frame, key, bounds) : sized(frame, key, bounds);
+            Rect next = mode == Mode::move ? moved(frame, key, bounds) : sized(frame, key, bounds);
             if (next != frame) {
                 redraw_frame(frame, next, frame_attr);
                 frame = next;
@@ -133,19 +138,19 @@ std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t
     // starting a move of the status window from inside key_get.
     std::int16_t saved_move_busy = move_busy;
     move_busy = 1;
-    Frame frame{top, left, bottom, right};
-    outline_draw(frame.top, frame.left, frame.bottom, frame.right, frame_attr);
+    Rect frame{top, left, bottom, right};
+    draw_frame(frame, frame_attr);
     show_help(status, Mode::move);
     track_keys(frame, Bounds{low_row, low_col, high_row, high_col, border, max_rows, max_cols},
                frame_attr, end_key, status);
     move_busy = saved_move_busy;
     overlap_check = saved_overlap_check;
-    outline_restore(frame.top, frame.left, frame.bottom, frame.right);
+    restore_frame(frame);
     win_close(status);
-    top = frame.top;
-    left = frame.left;
-    bottom = frame.bottom;
-    right = frame.right;
+    top = std::int16_t(frame.top);
+    left = std::int16_t(frame.left);
+    bottom = std::int16_t(frame.bottom);
+    right = std::int16_t(frame.right);
     return 0;
 }
 

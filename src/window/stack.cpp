@@ -41,18 +41,11 @@ void compose_with_border(std::int16_t w) {
 }
 
 // A window's rectangle cut to the screen, so that no copy ever leaves the images.
-struct Span {
-    int top, left, bottom, right;
-};
+Rect screen_part(const WindowRecord& w) { return clipped(win_rect(w), SCREEN_RECT); }
 
-Span on_screen(const WindowRecord& w) {
-    return {std::max<int>(w.top, 0), std::max<int>(w.left, 0),
-            std::min<int>(w.bottom, SCREEN_ROWS - 1), std::min<int>(w.right, SCREEN_COLS - 1)};
-}
-
-void refresh_row(const Span& s, int row) {
+void refresh_row(const Rect& s, int row) {
     screen_write(std::int16_t(row), std::int16_t(s.left), image_cell(ScreenImage, row, s.left),
-                 std::int16_t(s.right - s.left + 1));
+                 std::int16_t(s.width()));
 }
 
 }  // namespace
@@ -108,7 +101,7 @@ std::int16_t win_compose(std::int16_t w) {
 }
 
 void win_restore_background(std::int16_t w) {
-    Span s = on_screen(WindowTable[w]);
+    Rect s = screen_part(WindowTable[w]);
     for (int row = s.top; row <= s.bottom; ++row)
         std::copy(image_cell(BackgroundImage, row, s.left), image_cell(BackgroundImage, row, s.right) + 1,
                   image_cell(ScreenImage, row, s.left));
@@ -116,13 +109,13 @@ void win_restore_background(std::int16_t w) {
 
 void win_refresh(std::int16_t w) {
     if (hold_screen) return;
-    Span s = on_screen(WindowTable[w]);
+    Rect s = screen_part(WindowTable[w]);
     for (int row = s.top; row <= s.bottom; ++row) refresh_row(s, row);
 }
 
 void win_refresh_up(std::int16_t w) {
     if (hold_screen) return;
-    Span s = on_screen(WindowTable[w]);
+    Rect s = screen_part(WindowTable[w]);
     for (int row = s.bottom; row >= s.top; --row) refresh_row(s, row);
 }
 

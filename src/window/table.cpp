@@ -82,6 +82,8 @@ bool win_is_shown(std::int16_t handle) {
 
 std::int16_t win_border_width(const WindowRecord& w) { return (w.flags & WIN_BORDER) ? 1 : 0; }
 
+Rect win_rect(const WindowRecord& w) { return {w.top, w.left, w.bottom, w.right}; }
+
 std::int16_t win_inner_width(const WindowRecord& w) {
     return std::int16_t(w.right - w.left - 2 * win_border_width(w) + 1);
 }

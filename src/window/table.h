@@ -112,6 +112,7 @@ void win_close_all(std::int16_t close);
 bool win_is_open(std::int16_t handle);        // a handle 1-50 whose slot is in use
 bool win_is_shown(std::int16_t handle);       // open and WIN_SHOWN
 std::int16_t win_border_width(const WindowRecord& w);  // 1 with WIN_BORDER, else 0
+Rect win_rect(const WindowRecord& w);                  // the corners, border included
 std::int16_t win_inner_width(const WindowRecord& w);
 std::int16_t win_inner_height(const WindowRecord& w);
 
