@@ -9,11 +9,13 @@
 // drawing the first screen in full and then making the same changes. On page 2 the program
 // measures the delay from writing a key to the pty until the screen shows it, over many keys
 // (a character, then Left, so the cursor steps to and fro), the CPU the editor uses while it
-// waits in the field, and its peak resident memory; then Esc saves and ends it.
+// waits in the field and how often it wakes up meanwhile, and its peak resident memory; then
+// Esc saves and ends it.
 //
-// Usage: quorin-bench-editor [--quick] [--dump] [--editor PATH] [--replay PATH]
+// Usage: quorin-bench-editor [--quick] [--dump] [--idle SECONDS] [--editor PATH] [--replay PATH]
 //   --quick   a short run for CI: 1 s idle, 50 keys
 //   --dump    also write each step's bytes, escaped, to standard error
+//   --idle    how long to wait in the field (10 s; 1 s with --quick)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,9 +52,10 @@ constexpr int CLOCK_ROW = 1, CLOCK_COL = 69, CLOCK_WIDTH = 8;
 struct Settings {
     bool quick = false;
     bool dump = false;
+    int idle = 0;  // seconds; 0: the default of the run
     std::string editor = QUORIN_BUILD_DIR "/quorincfg";
     std::string replay = QUORIN_BUILD_DIR "/quorin-bench-page-replay";
-    int idle_seconds() const { return quick ? 1 : 10; }
+    int idle_seconds() const { return idle > 0 ? idle : quick ? 1 : 10; }
     int latency_keys() const { return quick ? 50 : 1000; }
 };
 
@@ -129,8 +132,9 @@ long long cpu_ns(pid_t pid) {
     return ns;
 }
 
-// A line of /proc/PID/status in kB (VmHWM: the peak resident set).
-long status_kb(pid_t pid, const std::string& key) {
+// The number on a line of /proc/PID/status: VmHWM, the peak resident set in kB;
+// voluntary_ctxt_switches, how often the process gave up the CPU to wait (its wake-ups).
+long status_value(pid_t pid, const std::string& key) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(in, line))
@@ -163,6 +167,7 @@ struct EditorFigures {
     Steps steps;
     std::vector<double> latencies_ms;
     double idle_cpu_s = 0, idle_wall_s = 0;
+    long idle_wakeups = 0;
     std::size_t idle_bytes = 0;
     long peak_rss_kb = -1;
     int exit_code = -1;
@@ -252,13 +257,15 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     settle(run);
 
     long long cpu_before = cpu_ns(run.pid());
+    long switches_before = status_value(run.pid(), "voluntary_ctxt_switches");
     auto wall_before = Clock::now();
     before = run.output().size();
     run.pump(settings.idle_seconds() * 1000);
     f.idle_cpu_s = double(cpu_ns(run.pid()) - cpu_before) / 1e9;
+    f.idle_wakeups = status_value(run.pid(), "voluntary_ctxt_switches") - switches_before;
     f.idle_wall_s = std::chrono::duration<double>(Clock::now() - wall_before).count();
     f.idle_bytes = run.output().size() - before;
-    f.peak_rss_kb = status_kb(run.pid(), "VmHWM");
+    f.peak_rss_kb = status_value(run.pid(), "VmHWM");
 
     run.send_key(27);
     if (!run.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23)) {
@@ -319,6 +326,8 @@ void report(const EditorFigures& f, const Steps& presenter, const Steps& curses,
     double wall = f.idle_wall_s > 0 ? f.idle_wall_s : 1;
     std::printf("Waiting in a field for %.1f s: CPU %.6f s = %.4f %% of one core, %zu bytes written\n", f.idle_wall_s,
                 f.idle_cpu_s, 100.0 * f.idle_cpu_s / wall, f.idle_bytes);
+    std::printf("  wake-ups (voluntary context switches): %ld = %.2f per second\n", f.idle_wakeups,
+                double(f.idle_wakeups) / wall);
     std::printf("Peak resident memory (VmHWM): %ld kB = %.2f MiB\n", f.peak_rss_kb, double(f.peak_rss_kb) / 1024.0);
     std::printf("Editor exit status %d%s\n", f.exit_code, settings.quick ? " (quick run)" : "");
 }
@@ -333,12 +342,14 @@ int main(int argc, char** argv) {
             settings.quick = true;
         else if (arg == "--dump")
             settings.dump = true;
+        else if (arg == "--idle" && i + 1 < argc)
+            settings.idle = std::atoi(argv[++i]);
         else if (arg == "--editor" && i + 1 < argc)
             settings.editor = argv[++i];
         else if (arg == "--replay" && i + 1 < argc)
             settings.replay = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--quick] [--dump] [--editor PATH] [--replay PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--dump] [--idle SECONDS] [--editor PATH] [--replay PATH]\n", argv[0]);
             return 2;
         }
     }

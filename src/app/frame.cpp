@@ -17,6 +17,8 @@ constexpr std::int16_t TOP_BOX_TOP = 0, TOP_BOX_BOTTOM = 2;
 constexpr std::int16_t STATUS_BOX_TOP = 22, STATUS_BOX_BOTTOM = 24;
 constexpr std::int16_t BOX_LEFT = 0, BOX_RIGHT = 79;
 constexpr std::size_t CLOCK_SHOWN = 8;  // HH:MM:SS; the hundredths are never shown
+// The clock shows whole seconds, so its hook needs one turn as each second begins.
+constexpr std::int32_t CLOCK_IDLE_PACE_MS = 1000;
 
 bool monochrome = false;
 char date_shown[9] = "";
@@ -67,6 +69,7 @@ void frame_setup(std::int16_t argc) {
 
     date_text(date_shown);
     key_set_idle_hook(clock_idle_hook);
+    key_set_idle_pace(CLOCK_IDLE_PACE_MS);
     write_at_attr(FRAME_CLOCK_ROW, FRAME_DATE_COL, date_shown, colour_brown);
 
     char now[12];

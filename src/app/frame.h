@@ -34,8 +34,9 @@ constexpr char FRAME_VERSION[] = "Ver 3.1";
 
 // Chooses the attribute set from the argument count (more than 1, or a monochrome adapter,
 // selects the monochrome set), draws both boxes, shows the date and the time, and installs
-// clock_idle_hook as the keyboard's idle hook. Call once, after the screen is cleared and
-// before any window is open, so that everything goes straight to the screen.
+// clock_idle_hook as the keyboard's idle hook, run as each second begins. Call once, after the
+// screen is cleared and before any window is open, so that everything goes straight to the
+// screen.
 void frame_setup(std::int16_t argc);
 
 // True when frame_setup chose the monochrome attribute set.

@@ -15,6 +15,7 @@ std::int16_t hotkey_busy = 0;
 KeyCode move_hotkey = KEY_F2;
 std::int16_t move_busy = 0;
 Routine idle_hook = nullptr;
+std::int32_t idle_pace_ms = IDLE_PACE_DEFAULT_MS;
 std::int16_t prompt_row = 0;
 std::int16_t prompt_col = 0;
 
@@ -117,6 +118,12 @@ Routine key_set_idle_hook(Routine hook) {
     return previous;
 }
 
+std::int32_t key_set_idle_pace(std::int32_t pace_ms) {
+    std::int32_t previous = idle_pace_ms;
+    idle_pace_ms = pace_ms;
+    return previous;
+}
+
 KeyCode key_set_move_hotkey(KeyCode key) {
     KeyCode previous = move_hotkey;
     move_hotkey = key;
@@ -140,6 +147,7 @@ void keyboard_reset() {
     move_hotkey = KEY_F2;
     move_busy = 0;
     idle_hook = nullptr;
+    idle_pace_ms = IDLE_PACE_DEFAULT_MS;
     prompt_row = 0;
     prompt_col = 0;
 }

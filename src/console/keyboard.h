@@ -29,6 +29,12 @@ constexpr KeyCode KEY_DEL = 339;
 
 constexpr int KEY_QUEUE_SIZE = 99;
 
+// How often a wait for input wakes while nothing is typed, so that the idle hook (and any loop
+// that asks "is a key waiting" while it watches the clock) runs: at every multiple of the pace
+// on the real clock, counted in milliseconds from the start of 1970. A pace of 1000 wakes as
+// each second begins; 0 or less wakes for input only. Headless, the waits never block.
+constexpr std::int32_t IDLE_PACE_DEFAULT_MS = 100;
+
 struct KeyQueue {
     std::int16_t count = 0;
     KeyCode keys[KEY_QUEUE_SIZE] = {};  // oldest first
@@ -42,6 +48,7 @@ extern std::int16_t hotkey_busy;     // 1 while hotkey_hook runs
 extern KeyCode move_hotkey;          // starts win_move_interactive (F2); 0 = none
 extern std::int16_t move_busy;       // 1 while win_move_interactive runs
 extern Routine idle_hook;            // called over and over while waiting for a key
+extern std::int32_t idle_pace_ms;    // how often the wait wakes for it (IDLE_PACE_DEFAULT_MS)
 extern std::int16_t prompt_row, prompt_col;  // where forms show the prompt of the edited field
 
 // The next key: pushed-back keys first, else the keyboard, calling the idle hook while waiting;
@@ -57,6 +64,7 @@ KeyCode key_set_hotkey(KeyCode key);
 std::int16_t key_set_hotkey_context(std::int16_t context);
 Routine key_set_hotkey_hook(Routine hook);
 Routine key_set_idle_hook(Routine hook);
+std::int32_t key_set_idle_pace(std::int32_t pace_ms);
 KeyCode key_set_move_hotkey(KeyCode key);
 // Returns the previous position as row * 256 + column.
 std::int16_t prompt_set_position(std::int16_t row, std::int16_t col);

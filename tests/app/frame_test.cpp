@@ -118,6 +118,7 @@ TEST_F(FrameTest, SetupShowsDateAndTimeAndInstallsTheClock) {
     EXPECT_EQ(screen_text(1, 69, 8), "08:03:09");
     EXPECT_EQ(screen_text(1, 77, 2), "  ") << "the hundredths are never shown";
     EXPECT_EQ(idle_hook, &clock_idle_hook);
+    EXPECT_EQ(idle_pace_ms, 1000) << "the clock's seconds need no more than one turn each";
 }
 
 TEST_F(FrameTest, ClockRedrawsOncePerSecondAndGivesTheCursorBack) {

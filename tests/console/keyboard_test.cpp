@@ -235,6 +235,8 @@ TEST_F(KeyboardTest, SettersReturnThePreviousValue) {
     EXPECT_EQ(key_set_hotkey_hook(nullptr), count_hook);
     EXPECT_EQ(key_set_idle_hook(count_idle), nullptr);
     EXPECT_EQ(key_set_idle_hook(nullptr), count_idle);
+    EXPECT_EQ(key_set_idle_pace(1000), IDLE_PACE_DEFAULT_MS);
+    EXPECT_EQ(key_set_idle_pace(0), 1000);
     EXPECT_EQ(key_set_move_hotkey(0), KEY_F2);
     EXPECT_EQ(key_set_move_hotkey(KEY_F2), 0);
     EXPECT_EQ(key_set_hotkey(KEY_F5), KEY_F1);

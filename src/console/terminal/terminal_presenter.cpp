@@ -15,6 +15,7 @@
 #include "console/pc.h"
 #include "console/terminal/capabilities.h"
 #include "console/keyboard.h"
+#include "console/terminal/idle_wait.h"
 #include "console/terminal/key_decoder.h"
 
 namespace quorin {
@@ -27,7 +28,6 @@ constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l";
 constexpr char RESTORE_BYTES[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char CLEAR_BYTES[] = "\x1b[0m\x1b[H\x1b[2J";
 
-constexpr int IDLE_WAIT_MS = 100;
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // State the signal handlers read: set up before they are installed, never changed after.
@@ -89,11 +89,11 @@ long monotonic_ms() {
     return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Milliseconds until the next whole second of the real clock begins (1-1000).
-int ms_to_next_second() {
+// How long an idle wait may last: until the program's next idle turn on the real clock.
+int idle_turn_wait_ms() {
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    return int((1000000 - tv.tv_usec + 999) / 1000);
+    return idle_wait_ms(std::int64_t(tv.tv_sec) * 1000000 + tv.tv_usec, idle_pace_ms);
 }
 
 class TerminalPresenter final : public Presenter {
@@ -108,11 +108,13 @@ public:
     }
 
     void poll_input(bool again) override {
-        if (left_) return read_after_leaving(again ? IDLE_WAIT_MS : 0);
+        if (left_) return read_after_leaving(again ? idle_turn_wait_ms() : 0);
         flush();
         read_input(0);
         if (!pc.input.empty() || !again) return;
-        read_input(std::min({IDLE_WAIT_MS, ms_to_next_second(), escape_wait_ms(IDLE_WAIT_MS)}));
+        int idle_wait = idle_turn_wait_ms();
+        int wait = escape_wait_ms(idle_wait);
+        read_input(idle_wait < 0 ? wait : std::min(wait, idle_wait));
     }
 
     void wait_input() override {
