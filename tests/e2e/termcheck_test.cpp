@@ -3,9 +3,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/terminal/cp437.h"
@@ -29,6 +31,12 @@ PtyProgram::Options termcheck(std::vector<std::string> args = {}) {
 // Starts termcheck and waits for its first picture.
 class Termcheck : public testing::Test {
 protected:
+    // Many of the signals sent here leave a core dump by default; none is wanted.
+    void SetUp() override {
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+    }
+
     void start(const PtyProgram::Options& options) {
         run_ = std::make_unique<PtyProgram>(options);
         ASSERT_TRUE(run_->started());
@@ -150,9 +158,14 @@ TEST_F(Termcheck, ExitWithoutLeavingRestoresTheTerminal) {
     expect_terminal_restored();
 }
 
-TEST_F(Termcheck, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-        SCOPED_TRACE(signal_number);
+// Every signal whose default action ends the program, sent from outside: the terminal is
+// given back, then the signal ends the program as it would have without the presenter.
+TEST_F(Termcheck, EveryEndingSignalRestoresTheTerminalAndEndsTheProgram) {
+    const int signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,  SIGUSR2,  SIGALRM, SIGXCPU,
+                           SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT, SIGIO, SIGILL,
+                           SIGFPE,  SIGBUS,  SIGSEGV, SIGABRT,   SIGRTMIN, SIGRTMAX};
+    for (int signal_number : signals) {
+        SCOPED_TRACE(strsignal(signal_number));
         start();
         run_->kill_with(signal_number);
         ASSERT_TRUE(run_->wait_exit(TIMEOUT_MS));
@@ -161,23 +174,12 @@ TEST_F(Termcheck, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
     }
 }
 
-TEST_F(Termcheck, StopFromOutsideGivesTheTerminalBackUntilContinued) {
-    start();
-    run_->kill_with(SIGTSTP);
-    ASSERT_TRUE(run_->wait_for([&] { return run_->modes_restored() && !run_->alt_screen(); }, TIMEOUT_MS));
-    run_->kill_with(SIGCONT);
-    ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 8)) << run_->screen_text();
-    EXPECT_TRUE(run_->alt_screen());
-    EXPECT_FALSE(run_->modes_restored());
-    EXPECT_EQ(run_->cell(2, 1).glyph, cp437_utf8(65));
-    expect_key("s", "73");
-}
-
+// Crashes, a stack overflow among them (its handler runs on a stack of its own).
 TEST_F(Termcheck, CrashesRestoreTheTerminalAndStillCrash) {
     struct {
         const char* mode;
         int signal_number;
-    } crashes[] = {{"abort", SIGABRT}, {"segv", SIGSEGV}};
+    } crashes[] = {{"abort", SIGABRT}, {"segv", SIGSEGV}, {"overflow", SIGSEGV}};
     for (const auto& crash : crashes) {
         SCOPED_TRACE(crash.mode);
         start_args({crash.mode});
@@ -186,6 +188,53 @@ TEST_F(Termcheck, CrashesRestoreTheTerminalAndStillCrash) {
         EXPECT_EQ(run_->term_signal(), crash.signal_number);
         expect_terminal_restored();
     }
+}
+
+// SIGPIPE and SIGXFSZ are ignored (a write they would have ended fails instead), and so is
+// every signal the program was started with ignored, as under nohup.
+TEST_F(Termcheck, IgnoredSignalsLeaveTheProgramRunning) {
+    struct {
+        const char* shell_trap;  // signals ignored before termcheck starts
+        std::vector<int> sent;
+    } cases[] = {
+        {"", {SIGPIPE, SIGXFSZ}},
+        {"trap '' HUP INT USR1 TSTP;", {SIGHUP, SIGINT, SIGUSR1, SIGTSTP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell_trap);
+        PtyProgram::Options options;
+        options.program = "/bin/sh";
+        options.args = {"-c", std::string(c.shell_trap) + " exec " + TERMCHECK};
+        start(options);
+        keys_ = 0;
+        for (int signal_number : c.sent) run_->kill_with(signal_number);
+        expect_key("i", "69");
+        EXPECT_FALSE(run_->exited());
+        EXPECT_TRUE(run_->alt_screen());
+        run_->kill_with(SIGTERM);
+        ASSERT_TRUE(run_->wait_exit(TIMEOUT_MS));
+        EXPECT_EQ(run_->term_signal(), SIGTERM);
+        expect_terminal_restored();
+    }
+}
+
+// Without a shell that could continue it (here termcheck leads a session of its own), a stop
+// would leave it stopped for good: the system drops the stop, and the program goes on drawn.
+TEST_F(Termcheck, StopThatNoShellCouldContinueDoesNotHappen) {
+    start();
+    run_->kill_with(SIGTSTP);
+    expect_key("s", "73");
+    EXPECT_TRUE(run_->alt_screen());
+    EXPECT_FALSE(run_->modes_restored());
+    EXPECT_EQ(run_->cell(2, 1).glyph, cp437_utf8(65));
+}
+
+TEST_F(Termcheck, ControlKeysArriveAsKeysWhenThePresenterLeavesThemAlone) {
+    start_args({"keys"});
+    expect_key("\x1a", "1A");
+    expect_key("\x0c", "0C");
+    expect_key("\x03", "03");
+    EXPECT_FALSE(run_->exited());
 }
 
 TEST_F(Termcheck, SmallTerminalShowsAMessageUntilItIsLargeEnough) {

@@ -8,8 +8,10 @@
 //
 // Keys: Ctrl-X ends (status 0, "termcheck: done" on standard output after the terminal is
 // back); Ctrl-G rings the speaker; Ctrl-A hides the cursor, any other key shows it again.
-// Argument "abort" makes the first key crash the program with SIGABRT, "segv" with SIGSEGV;
-// "exit" makes the first key end it through exit(5) without pc_leave. The argument is shown on
+// Argument "abort" makes the first key crash the program with SIGABRT, "segv" with SIGSEGV,
+// "overflow" with a stack overflow (SIGSEGV with no stack left); "exit" makes the first key end
+// it through exit(5) without pc_leave. Ctrl-Z suspends and Ctrl-L repaints, except with the
+// argument "keys", where both arrive as keys like any other. The argument is shown on
 // row 24 at start.
 #include <csignal>
 #include <cstdio>
@@ -70,6 +72,16 @@ void show_key(int count, const std::string& codes) {
     bios_set_cursor(24, std::int16_t(line.size()));
 }
 
+// Recurses until the stack is used up. The call goes through a volatile pointer and uses its
+// frame after the call, so that it can be neither inlined nor turned into a loop.
+int (*volatile recurse)(int);
+
+int use_up_the_stack(int depth) {
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    return recurse(depth + 1) + frame[0];
+}
+
 void ring() {
     port_out(PORT_SPEAKER, 0x4F);
     pc_sleep(20000);
@@ -79,12 +91,14 @@ void ring() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    TerminalOptions options;
+    options.suspend = options.repaint = mode != "keys";
     std::string message;
-    if (terminal_start(message) != 0) {
+    if (terminal_start(message, options) != 0) {
         std::fprintf(stderr, "quorin-termcheck: %s\n", message.c_str());
         return 2;
     }
-    std::string mode = argc > 1 ? argv[1] : "";
     draw_tables();
     put_text(24, 0, "KEY 0:" + (mode.empty() ? std::string() : "  mode " + mode));
     bios_set_cursor(24, 6);
@@ -93,6 +107,10 @@ int main(int argc, char** argv) {
         std::string codes = read_key(shown_second);
         if (mode == "abort") std::abort();
         if (mode == "segv") std::raise(SIGSEGV);
+        if (mode == "overflow") {
+            recurse = use_up_the_stack;
+            recurse(0);
+        }
         if (mode == "exit") std::exit(5);
         if (codes == "18") break;
         if (codes == "07") ring();

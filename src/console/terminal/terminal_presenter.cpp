@@ -17,71 +17,17 @@
 #include "console/keyboard.h"
 #include "console/terminal/idle_wait.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_modes.h"
 
 namespace quorin {
 namespace {
 
-// Alternate screen, default rendition, cleared, no automatic margins (so the last cell of the
-// screen never scrolls it).
-constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l";
-// Everything put back: rendition, margins, cursor, the normal screen.
-constexpr char RESTORE_BYTES[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr char CLEAR_BYTES[] = "\x1b[0m\x1b[H\x1b[2J";
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr KeyCode KEY_CTRL_L = 12;
+constexpr KeyCode KEY_CTRL_Z = 26;
 
-// State the signal handlers read: set up before they are installed, never changed after.
-termios saved_modes{};
-termios raw_modes{};
-volatile sig_atomic_t terminal_taken = 0;
-volatile sig_atomic_t window_resized = 0;
-
-void write_all(const char* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone; nothing more can be shown
-        bytes += n;
-        length -= std::size_t(n);
-    }
-}
-
-// Async-signal-safe: only write() and tcsetattr() on data prepared at start. The terminal
-// counts as taken until both are done, so that a signal arriving in the middle of a normal
-// leave does the whole restore again (it is harmless twice) before the signal ends the program.
-void give_terminal_back() {
-    if (!terminal_taken) return;
-    write_all(RESTORE_BYTES, sizeof RESTORE_BYTES - 1);
-    // At once, not after draining: a stalled terminal must not hold up the way out.
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-    terminal_taken = 0;
-}
-
-extern "C" void on_ending_signal(int signal_number) {
-    give_terminal_back();
-    // The signal's own action ends the program (with a core for crashes) once this handler
-    // returns: it stays blocked until then.
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-extern "C" void on_window_change(int) { window_resized = 1; }
-
-// A stop from outside (Ctrl-Z is a key in raw mode): the shell gets its terminal back while the
-// program is stopped, and the program takes it again, redrawn in full, once continued.
-extern "C" void on_stop(int) {
-    int saved_errno = errno;
-    bool was_taken = terminal_taken;
-    give_terminal_back();
-    std::raise(SIGSTOP);
-    if (was_taken) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
-        write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
-        terminal_taken = 1;
-        window_resized = 1;
-    }
-    errno = saved_errno;
-}
+void write_all(const std::string& bytes) { terminal_write(bytes.data(), bytes.size()); }
 
 long monotonic_ms() {
     timespec ts{};
@@ -103,8 +49,6 @@ public:
         options_ = options;
         traits_ = caps.traits;
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
-        write_all(ENTER_BYTES, sizeof ENTER_BYTES - 1);
-        window_resized = 1;  // measure the terminal before the first picture
     }
 
     void poll_input(bool again) override {
@@ -142,25 +86,25 @@ public:
         if (left_) return;
         flush();
         left_ = true;
-        give_terminal_back();
+        terminal_give_back();
     }
 
 private:
     // Brings the terminal up to date with the virtual PC, in one write where it fits.
     void flush() {
         out_.clear();
-        if (window_resized) measure();
+        if (terminal_changed() || repaint_pending_) measure();
         if (!too_small_) {
             render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_, traits_);
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
-        write_all(out_.data(), out_.size());
+        write_all(out_);
     }
 
     // After a size change: clear, then either the whole picture or the message.
     void measure() {
-        window_resized = 0;
+        repaint_pending_ = false;
         winsize size{};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) {
             size.ws_row = SCREEN_ROWS;  // a terminal that does not say is taken as large enough
@@ -201,22 +145,38 @@ private:
         } else {
             key_decode_idle(decoder_, monotonic_ms() - last_byte_ms_, keys);
         }
+        deliver(keys);
+    }
+
+    // Puts decoded keys into pc.input, apart from the keys the presenter answers itself and,
+    // while the terminal is too small to show the picture, every key the user could not see
+    // landing.
+    void deliver(const std::vector<KeyCode>& keys) {
         std::vector<std::uint8_t> bytes;
+        auto keys_so_far_first = [&] {
+            pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+            bytes.clear();
+        };
         for (KeyCode key : keys) {
             if (key == KEY_CTRL_C && options_.interrupt) {
-                pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());  // keys before it first
-                bytes.clear();
+                keys_so_far_first();
                 options_.interrupt();
-                continue;
+            } else if (key == KEY_CTRL_Z && options_.suspend) {
+                keys_so_far_first();
+                flush();
+                terminal_suspend();
+            } else if (key == KEY_CTRL_L && options_.repaint) {
+                repaint_pending_ = true;
+            } else if (!too_small_) {
+                key_to_dos(key, bytes);
             }
-            key_to_dos(key, bytes);
         }
         pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
     }
 
     // The terminal hung up: nobody can type any more. End as a hang-up does.
     [[noreturn]] void input_lost() {
-        give_terminal_back();
+        terminal_give_back();
         std::signal(SIGHUP, SIG_DFL);
         std::raise(SIGHUP);
         std::_Exit(129);
@@ -241,6 +201,7 @@ private:
     std::string out_;
     long last_byte_ms_ = 0;
     bool too_small_ = false;
+    bool repaint_pending_ = false;
     bool bell_pending_ = false;
     bool left_ = false;
 };
@@ -249,30 +210,6 @@ TerminalPresenter* presenter = nullptr;
 
 void leave_at_exit() {
     if (presenter) presenter->leave();
-}
-
-void install_handlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = on_ending_signal;
-    for (int s : ENDING_SIGNALS) sigaction(s, &action, nullptr);
-    // No SA_RESTART: a wait wakes up to redraw.
-    action.sa_handler = on_window_change;
-    sigaction(SIGWINCH, &action, nullptr);
-    action.sa_handler = on_stop;
-    sigaction(SIGTSTP, &action, nullptr);
-}
-
-bool take_modes() {
-    if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
-    raw_modes = saved_modes;
-    // Raw input: every key reaches the program, Ctrl-C and Ctrl-S included, nothing echoed.
-    cfmakeraw(&raw_modes);
-    raw_modes.c_cc[VMIN] = 1;
-    raw_modes.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes) != 0) return false;
-    terminal_taken = 1;
-    return true;
 }
 
 }  // namespace
@@ -319,8 +256,8 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
     const char* no_color = std::getenv("NO_COLOR");
     ColourMode mode = terminal_colour_mode(caps.colours, no_color != nullptr && *no_color != '\0');
     static TerminalPresenter the_presenter;
-    install_handlers();
-    if (!take_modes()) {
+    terminal_signals_install();
+    if (!terminal_take()) {
         message = "This program needs a terminal: its modes cannot be set.";
         return -1;
     }

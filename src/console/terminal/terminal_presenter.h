@@ -18,6 +18,12 @@ struct TerminalOptions {
     // signal handler) instead of arriving as key 3. The routine may end the program or return;
     // on return the key is gone. Null: Ctrl-C is key 3.
     void (*interrupt)() = nullptr;
+    // Ctrl-Z stops the program, as in a shell, giving the terminal back until it continues
+    // (the shell's fg), when everything is drawn again. False: Ctrl-Z is key 26.
+    bool suspend = false;
+    // Ctrl-L draws everything again, over whatever another program wrote on the terminal.
+    // False: Ctrl-L is key 12.
+    bool repaint = false;
 };
 
 // Takes over the terminal on standard input and output: reads its capabilities from the
