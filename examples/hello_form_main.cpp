@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "console/pc.h"
+#include "console/program_arguments.h"
 #include "console/screen.h"
 #include "console/terminal/terminal_presenter.h"
 #include "entry/form.h"
@@ -13,9 +14,17 @@
 
 using namespace quorin;
 
-int main() {
+int main(int argc, char** argv) {
+    // --help and --version answer without taking the terminal.
+    const char* usage = "Usage: quorin-hello-form [--help | --version]\nAsks for a name and an age.\n";
+    if (int status = answer_help_or_version(argc, argv, "quorin-hello-form", usage); status >= 0)
+        return status;
+
+    TerminalOptions options;
+    options.suspend = true;  // Ctrl-Z stops the program until the shell's fg
+    options.repaint = true;  // Ctrl-L draws the screen again
     std::string why;
-    if (terminal_start(why) != 0) {  // not a terminal: say why and stop
+    if (terminal_start(why, options) != 0) {  // not a terminal: say why and stop
         std::fprintf(stderr, "hello-form: %s\n", why.c_str());
         return 2;
     }

@@ -1,14 +1,32 @@
-// quorincfg: the configuration editor, on QUORIN.CNF in the current directory. Any argument
-// selects the monochrome attribute set; no argument's text is read.
+// quorincfg: the configuration editor, on QUORIN.CNF in the current directory. `--help` and
+// `--version` answer and end; any other argument selects the monochrome attribute set, and its
+// text is not read.
 #include <cstdio>
 #include <string>
 
 #include "app/flow.h"
+#include "console/program_arguments.h"
 #include "console/terminal/terminal_presenter.h"
 
-int main(int argc, char** /*argv*/) {
+namespace {
+
+constexpr char USAGE[] =
+    "Usage: quorincfg [--help | --version | MONO]\n"
+    "Edits QUORIN.CNF in the current directory (created when missing) on three pages.\n"
+    "Any argument other than --help and --version selects the monochrome colours.\n"
+    "Esc saves and leaves; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
+    "Needs a terminal of at least 40 x 10 (80 x 25 shows the whole screen).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int status = quorin::answer_help_or_version(argc, argv, "quorincfg", USAGE); status >= 0)
+        return status;
+    quorin::TerminalOptions options;
+    options.suspend = true;
+    options.repaint = true;
     std::string message;
-    if (quorin::terminal_start(message) != 0) {
+    if (quorin::terminal_start(message, options) != 0) {
         std::fprintf(stderr, "quorincfg: %s\n", message.c_str());
         return 1;
     }

@@ -1,0 +1,12 @@
+// The two arguments every program of the project answers without starting: `--help` and
+// `--version`, each exactly and alone.
+#pragma once
+
+namespace quorin {
+
+// When the only argument is `--help`, prints `usage` (the program's own lines); when it is
+// `--version`, prints "<name> <version>". Returns the status the program then ends with: 0, or
+// 1 when standard output could not take the text. Any other command line: -1, nothing printed.
+int answer_help_or_version(int argc, char** argv, const char* name, const char* usage);
+
+}  // namespace quorin
