@@ -24,11 +24,34 @@ constexpr std::int16_t NO_FREE_HANDLE = -1;
 constexpr std::int16_t SCHEME_BY_HANDLE = -1;
 constexpr std::int16_t BASE_WINDOW = 0;
 
-bool valid_handle(std::int16_t handle) { return handle >= 0 && handle < WINDOW_COUNT; }
+// Handles 1-50: the base window is never opened, and only screen_open builds it.
+bool window_handle(std::int16_t handle) { return handle > BASE_WINDOW && handle < WINDOW_COUNT; }
 
 void release_buffer(WindowRecord& w) {
     delete[] w.buffer;
     w.buffer = nullptr;
+}
+
+// Gives a slot its flags, corners, buffer (raised to the inner size, zero-filled), margins and
+// fill character, with the cursor and view at 0 and no attributes or title; false when the
+// buffer cannot be allocated.
+bool fill_slot(WindowRecord& w, std::uint16_t flags, std::int16_t top, std::int16_t left,
+               std::int16_t bottom, std::int16_t right, std::int16_t fill_char,
+               std::int16_t buf_rows = 0, std::int16_t buf_cols = 0) {
+    // A free slot has no buffer, except the base window's when it is built again.
+    release_buffer(w);
+    w = WindowRecord{};
+    w.flags = flags;
+    w.top = top;
+    w.left = left;
+    w.bottom = bottom;
+    w.right = right;
+    w.buf_rows = std::max(buf_rows, win_inner_height(w));
+    w.buf_cols = std::max(buf_cols, win_inner_width(w));
+    w.right_margin = std::int16_t(w.buf_cols - 1);
+    w.fill_char = std::uint8_t(fill_char);
+    w.buffer = new (std::nothrow) Cell[std::size_t(w.buf_rows) * std::size_t(w.buf_cols)]();
+    return w.buffer != nullptr;
 }
 
 // The corners a window may take: on the screen, with at least one inner row and column once
@@ -125,10 +148,12 @@ std::int16_t win_create_default(std::int16_t top, std::int16_t left, std::int16_
 
 void win_create_base() {
     // The base window is rebuilt from the current screen-level attributes each time.
-    release_buffer(WindowTable[BASE_WINDOW]);
-    win_setup(BASE_WINDOW, 0, 0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, ' ', screen_fill_attr, 0,
-              screen_text_attr, screen_edit_attr, screen_field_attr, 0, nullptr, SCREEN_ROWS,
-              SCREEN_COLS);
+    WindowRecord& base = WindowTable[BASE_WINDOW];
+    fill_slot(base, 0, 0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, ' ');
+    base.fill_attr = screen_fill_attr;
+    base.text_attr = screen_text_attr;
+    base.edit_attr = screen_edit_attr;
+    base.field_attr = screen_field_attr;
 }
 
 std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t top, std::int16_t left,
@@ -136,21 +161,14 @@ std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t to
                        std::int16_t fill_attr, std::int16_t border_attr, std::int16_t text_attr,
                        std::int16_t edit_attr, std::int16_t field_attr, std::int16_t title_attr,
                        const char* title, std::int16_t buf_rows, std::int16_t buf_cols) {
-    if (!valid_handle(handle)) return -1;
+    if (!window_handle(handle)) return -1;
     WindowRecord& w = WindowTable[handle];
     if (w.flags & WIN_OPEN) return -1;
     // The slot-in-use bit belongs to the window manager; a caller's copy of it is ignored, so
     // the slot stays free until win_open.
-    w.flags = std::uint16_t(flags & ~WIN_OPEN);
-    w.top = top;
-    w.left = left;
-    w.bottom = bottom;
-    w.right = right;
-    w.buf_rows = std::max(buf_rows, win_inner_height(w));
-    w.buf_cols = std::max(buf_cols, win_inner_width(w));
-    w.left_margin = 0;
-    w.right_margin = std::int16_t(w.buf_cols - 1);
-    w.fill_char = std::uint8_t(fill_char);
+    if (!fill_slot(w, std::uint16_t(flags & ~WIN_OPEN), top, left, bottom, right, fill_char,
+                   buf_rows, buf_cols))
+        return -1;
     w.fill_attr = fill_attr;
     w.border_attr = border_attr;
     w.text_attr = text_attr;
@@ -158,17 +176,14 @@ std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t to
     w.field_attr = field_attr;
     w.title_attr = title_attr;
     w.title = title;
-    w.cur_col = w.cur_row = w.view_row = w.view_col = 0;
-    // A free slot has no buffer, except the base window's when it is built again.
-    release_buffer(w);
-    w.buffer = new (std::nothrow) Cell[std::size_t(w.buf_rows) * std::size_t(w.buf_cols)]();
-    return w.buffer ? 0 : -1;
+    return 0;
 }
 
 std::int16_t win_open(std::int16_t handle) {
-    if (!valid_handle(handle)) return -1;
+    if (!window_handle(handle)) return -1;
     WindowRecord& w = WindowTable[handle];
-    if (w.flags & WIN_OPEN) return -1;
+    // Only a slot that win_setup has filled since it was last closed has a buffer to open.
+    if ((w.flags & WIN_OPEN) || w.buffer == nullptr) return -1;
     w.flags |= WIN_OPEN;
     win_buffer_clear(handle, -1);
     current_window = handle;

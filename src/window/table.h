@@ -75,15 +75,18 @@ std::int16_t win_create_default(std::int16_t top, std::int16_t left, std::int16_
                                 std::int16_t right, const char* title);
 // Builds window 0, the whole screen, from the screen-level attributes; called by screen_open.
 void win_create_base();
-// Fills a free slot (buffers raised to the inner size, margins, attributes, a zero-filled
-// buffer); 0, or -1 when the slot is in use or the buffer cannot be allocated.
+// Fills a free slot 1-50 (buffers raised to the inner size, margins, attributes, a zero-filled
+// buffer); 0, or -1 when the slot is in use, is the base window or outside the table, or the
+// buffer cannot be allocated.
 std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t top, std::int16_t left,
                        std::int16_t bottom, std::int16_t right, std::int16_t fill_char,
                        std::int16_t fill_attr, std::int16_t border_attr, std::int16_t text_attr,
                        std::int16_t edit_attr, std::int16_t field_attr, std::int16_t title_attr,
                        const char* title, std::int16_t buf_rows, std::int16_t buf_cols);
 // Marks the slot in use, clears its buffer and makes it current; a WIN_SHOWN window is put on
-// top of the stack and plays its opening effect. 0, or -1 when the slot is already in use.
+// top of the stack and plays its opening effect. 0, or -1, changing nothing, when the slot is
+// already in use, has not been filled by win_setup since it was last closed (or ever), or is the
+// base window or outside the table.
 std::int16_t win_open(std::int16_t handle);
 // Displays a window: on top of the stack the first time, at its old stack place after a hide;
 // plays its opening effect. 0 (also when already displayed); -1 when not open.

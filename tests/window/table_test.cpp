@@ -162,6 +162,71 @@ TEST_F(WindowTableTest, CallersCopyOfTheOpenBitIsIgnored) {
     EXPECT_EQ(win_setup(5, 0, 0, 0, 4, 4, ' ', 7, 7, 7, 7, 7, 7, nullptr, 0, 0), -1);
 }
 
+// What a refused operation must leave as it was: every slot, the counts, the images, the screen.
+struct TableState {
+    std::vector<std::uint16_t> flags;
+    std::vector<const Cell*> buffers;
+    std::int16_t current, opened, stacked;
+    ScreenCells image, video;
+    int cursor_row, cursor_col;
+    friend bool operator==(const TableState&, const TableState&) = default;
+};
+
+TableState table_state() {
+    TableState s{{}, {}, current_window, open_count, stack_count, ScreenImage, pc.video,
+                 pc.cursor_row, pc.cursor_col};
+    for (const WindowRecord& w : WindowTable) {
+        s.flags.push_back(w.flags);
+        s.buffers.push_back(w.buffer);
+    }
+    return s;
+}
+
+// A slot opens only once win_setup has filled it: never one closed since (its buffer freed),
+// one never used (no buffer at all), the base window or one outside the table.
+TEST_F(WindowTableTest, OpenRefusesSlotsThatWereNotSetUpAndChangesNothing) {
+    struct Case {
+        const char* what;
+        std::int16_t handle;
+    };
+    const Case cases[] = {
+        {"closed since it was created", 1}, {"never used", 5}, {"the base window", 0},
+        {"already open", 2},  {"below the table", -1}, {"above the table", WINDOW_COUNT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        paint_patterned_screen();
+        screen_open(1);
+        ASSERT_EQ(win_create(0, 0, 9, 19, nullptr, 12, 0, 0, 3, ' '), 1);
+        ASSERT_EQ(create_at(12, 40, 16, 60, SHOWN_BORDERED | WIN_CURSOR), 2);
+        ASSERT_EQ(win_close(1), 0);
+        const TableState before = table_state();
+        EXPECT_EQ(win_open(c.handle), -1);
+        EXPECT_TRUE(table_state() == before);
+        // Output in window mode still reaches the window that was current.
+        write_at(0, 0, "ok");
+        EXPECT_EQ(WindowTable[2].buffer[0].ch, 'o');
+    }
+    // Set up again, the closed slot opens.
+    ASSERT_EQ(win_setup(1, WIN_SHOWN, 0, 0, 4, 9, ' ', 7, 7, 7, 7, 7, 7, nullptr, 0, 0), 0);
+    EXPECT_EQ(win_open(1), 0);
+    EXPECT_EQ(current_window, 1);
+}
+
+TEST_F(WindowTableTest, SetupRefusesTheBaseWindowAndHandlesOutsideTheTable) {
+    for (std::int16_t h : {std::int16_t(0), std::int16_t(-1), std::int16_t(WINDOW_COUNT)}) {
+        SCOPED_TRACE(h);
+        const TableState before = table_state();
+        const WindowRecord base = WindowTable[0];
+        EXPECT_EQ(win_setup(h, WIN_SHOWN, 2, 2, 6, 6, '*', 1, 2, 3, 4, 5, 6, "t", 9, 9), -1);
+        EXPECT_TRUE(table_state() == before);
+        EXPECT_EQ(WindowTable[0].bottom, base.bottom);
+        EXPECT_EQ(WindowTable[0].fill_char, base.fill_char);
+        EXPECT_EQ(WindowTable[0].buf_rows, base.buf_rows);
+    }
+}
+
 TEST_F(WindowTableTest, BaseWindowCoversTheScreenWithTheScreenAttributes) {
     screen_fill_attr = 0x17;
     screen_text_attr = 0x1E;
