@@ -46,7 +46,9 @@ void show_cursor_cell(std::int16_t w) {
     int row = r.cur_row - r.view_row + r.top + b;
     int col = r.cur_col - r.view_col + r.left + b;
     bool in_view = row >= r.top + b && row <= r.bottom - b && col >= r.left + b && col <= r.right - b;
-    if (!in_view || !SCREEN_RECT.contains(row, col) || !cell_visible(w, std::int16_t(row), std::int16_t(col))) return;
+    if (!in_view || !SCREEN_RECT.contains(row, col) ||
+        !cell_visible(w, std::int16_t(row), std::int16_t(col)))
+        return;
     const Cell& cell = r.buffer[cell_index(r, r.cur_row, r.cur_col)];
     ScreenImage[std::size_t(row) * SCREEN_COLS + std::size_t(col)] = cell;
     if (!hold_screen) screen_write(std::int16_t(row), std::int16_t(col), &cell, 1);
@@ -87,10 +89,11 @@ std::int16_t win_put_char(std::int16_t w, std::int16_t ch, std::int16_t attr) {
     WindowRecord& r = WindowTable[w];
     if (attr == -1) attr = r.text_attr;
 
-    // A view moved here must still be redrawn at the end, whatever the steps between decide.
+    // A cursor moved to the left margin may have left the view; a view moved here must still be
+    // redrawn at the end, whatever the steps between decide.
     bool view_moved = false;
-    if (r.flags & WIN_MARGINS) {
-        if (r.cur_col < r.left_margin) r.cur_col = r.left_margin;
+    if ((r.flags & WIN_MARGINS) && r.cur_col < r.left_margin) {
+        r.cur_col = r.left_margin;
         view_moved = win_scroll_to_cursor(w) != 0;
     }
     cursor_normalise(w);

@@ -199,6 +199,35 @@ TEST_F(CharPathTest, MarginsViewMoveBeforeTheCharacterIsRedrawn) {
     }
 }
 
+// Under margins the view is moved before the character only for a cursor that had to be moved
+// to the left margin; otherwise it follows the cursor once the character is written, as in every
+// other window, and a hidden window's view stays where it is.
+TEST_F(CharPathTest, MarginsMoveTheViewEarlyOnlyForACursorMovedToTheMargin) {
+    struct Case {
+        const char* what;
+        bool shown;
+        int view_col;
+    };
+    for (const Case& c : {Case{"shown", true, 14}, Case{"hidden", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        screen_open(1);
+        std::int16_t w = win_create(0, 0, 0, 9, nullptr, WIN_SHOWN | WIN_MARGINS, 1, 30, -1, ' ');
+        ASSERT_EQ(w, 1);
+        open_window(0, 1, 10, 0, 0, 5, 0);
+        if (!c.shown) {
+            ASSERT_EQ(win_hide(w), 0);
+        }
+        const std::string row_before = screen_text(0, 0, 10);
+        record(w).cur_col = 15;
+        ASSERT_EQ(win_put_char(w, 'A', 7), 0);
+        EXPECT_EQ(buffer_cell(w, 0, 15), (Cell{'A', 7}));
+        EXPECT_EQ(cursor_of(w), (Position{0, 16}));
+        EXPECT_EQ(record(w).view_col, c.view_col);
+        EXPECT_EQ(screen_text(0, 0, 10), c.shown ? buffer_text(w, 0).substr(14, 10) : row_before);
+    }
+}
+
 TEST_F(CharPathTest, ScrollUpAndBufferClearTouchOnlyTheBuffer) {
     std::int16_t w = open_window(0);
     fill_distinct(w);
