@@ -175,8 +175,10 @@ void cursor_update(std::int16_t w) {
         recompose_all(w);
         win_refresh(w);
     }
+    // Only a displayed current window shows its cursor; a hidden one's would stand over
+    // whatever the screen shows in its place.
     const WindowRecord& c = WindowTable[current_window];
-    if (win_is_open(current_window) && (c.flags & WIN_CURSOR))
+    if (win_is_shown(current_window) && (c.flags & WIN_CURSOR))
         place_window_cursor(c);
     else
         cursor_hide();

@@ -86,6 +86,38 @@ TEST_F(CursorTest, WinWriteIntoAnotherWindowLeavesTheHardwareCursorWithTheCurren
     EXPECT_EQ(hardware_cursor(), (Position{25, 81}));
 }
 
+// A current window that is not displayed shows no cursor, whatever output to another window
+// asks for; shown again, it has its cursor back.
+TEST_F(CursorTest, AHiddenCurrentWindowShowsNoCursor) {
+    const Position hidden{CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COL};
+    std::int16_t a = open_window(0, 5, 20);
+    std::int16_t b =
+        win_create(12, 40, 16, 60, nullptr, WIN_SHOWN | WIN_BORDER | WIN_CURSOR, 0, 0, -1, ' ');
+    ASSERT_EQ(hardware_cursor(), (Position{13, 41}));
+    ASSERT_EQ(win_hide(b), 0);
+    ASSERT_EQ(current_window, b);
+    ASSERT_EQ(hardware_cursor(), hidden);
+
+    struct Step {
+        const char* what;
+        void (*run)(std::int16_t a);
+    };
+    const Step steps[] = {
+        {"win_write", [](std::int16_t w) { win_write(w, 1, 1, "hello"); }},
+        {"win_cursor_set", [](std::int16_t w) { win_cursor_set(w, 3, 3); }},
+        {"win_put_char", [](std::int16_t w) { win_put_char(w, 'x', -1); }},
+        {"win_clear_window", [](std::int16_t w) { win_clear_window(w, -1); }},
+        {"cursor_show", [](std::int16_t) { cursor_show(1); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run(a);
+        EXPECT_EQ(hardware_cursor(), hidden);
+    }
+    ASSERT_EQ(win_show(b), 0);
+    EXPECT_EQ(hardware_cursor(), (Position{13, 41}));
+}
+
 TEST_F(CursorTest, ScreenModeWritesTheScreenOnlyWhileWinWriteStillFillsItsWindow) {
     std::int16_t w = open_window(0, 5, 20, 0, 0, 10, 0);
     screen_text_attr = 0x1E;
