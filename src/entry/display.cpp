@@ -11,7 +11,10 @@ namespace quorin {
 
 namespace {
 
-bool is_number_char(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+'; }
+bool is_number_char(char c) {
+    const unsigned char b = byte_of(c);
+    return (b >= '0' && b <= '9') || b == '-' || b == '+';
+}
 
 bool is_digit_place(char p) { return p == '#' || p == '-' || p == '$' || p == '*'; }
 
@@ -56,9 +59,9 @@ void getsay_text(std::int16_t w, std::int16_t row, std::int16_t col, char* value
     for (std::size_t k = 0; picture[k] && value[k]; ++k) {
         if (!picture_entry_char(picture[k])) value[k] = picture[k];
         if (w == 0)
-            write_char(static_cast<unsigned char>(value[k]), attr);
+            write_char(byte_of(value[k]), attr);
         else
-            win_put_char(w, static_cast<unsigned char>(value[k]), attr);
+            win_put_char(w, byte_of(value[k]), attr);
     }
     cursor_follow = 1;
     if (w != 0) cursor_update(current_window);

@@ -14,15 +14,7 @@ namespace {
 
 constexpr KeyCode KEY_POINT = '.';
 
-bool ends_number_edit(KeyCode key) {
-    switch (key) {
-    case KEY_ENTER: case KEY_ESC: case KEY_HOME: case KEY_UP: case KEY_PGUP: case KEY_END:
-    case KEY_DOWN: case KEY_PGDN: return true;
-    default: return false;
-    }
-}
-
-bool ends_decimals_edit(KeyCode key) { return ends_number_edit(key) || key == KEY_POINT || key == KEY_DEL; }
+bool ends_decimals_edit(KeyCode key) { return ends_field_edit(key) || key == KEY_POINT || key == KEY_DEL; }
 
 // The integer characters of the value that the shifts may touch: number_int_len, but never
 // past the value's own point or terminator.
@@ -32,10 +24,11 @@ std::int16_t integer_length(const char* value) {
 }
 
 // Blanks and zeros at the front of the number; what follows them decides whether the value
-// already holds a significant character.
+// already holds a significant character. Any byte above "0" ends it, 80h-FFh too.
 std::int16_t lead_in_length(const char* value) {
     std::int16_t i = 0;
-    for (char c = value[0]; c && c != '.' && c != '-' && c != '+' && c <= '0'; c = value[++i]) {
+    for (unsigned char c = byte_of(value[0]); c && c != '.' && c != '-' && c != '+' && c <= '0';
+         c = byte_of(value[++i])) {
     }
     return i;
 }
@@ -160,7 +153,7 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
         for (;;) {
             const KeyCode key = key_get();
             layout.restore();
-            if (ends_number_edit(key)) return key;
+            if (ends_field_edit(key)) return key;
             bool changed = false;
             if (key >= '1' && key <= '9') {
                 changed = edit.digit(char(key));

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/keyboard.h"
+
 namespace quorin {
 
 std::int16_t edit_first = 0, edit_last = 0, edit_pos = 0;
@@ -22,6 +24,14 @@ std::int16_t picture_is_numeric(const char* picture) {
     return picture != nullptr && std::strchr(picture, '#') != nullptr;
 }
 
+bool ends_field_edit(KeyCode key) {
+    switch (key) {
+    case KEY_ENTER: case KEY_ESC: case KEY_HOME: case KEY_UP: case KEY_PGUP: case KEY_END:
+    case KEY_DOWN: case KEY_PGDN: return true;
+    default: return false;
+    }
+}
+
 char picture_entry_char(char p) {
     switch (p) {
     case '#': case '9': case 'A': case 'X': case 'a': case 'x': return p;
@@ -30,7 +40,7 @@ char picture_entry_char(char p) {
 }
 
 std::int16_t picture_accepts(KeyCode key, char p) {
-    const unsigned char c = static_cast<unsigned char>(key & 0xFF);
+    const unsigned char c = std::uint8_t(key & 0xFF);
     if (c & 0x80) return 0;
     switch (p) {
     case '9': return c >= '0' && c <= '9';

@@ -14,6 +14,13 @@ extern std::int16_t edit_first, edit_last, edit_pos;
 extern std::int16_t insert_mode;  // 0 overwrite, 1 insert; kept from one field to the next
 extern std::int16_t number_int_len, number_point_col, number_decimals_on;
 
+// A character of a value as the byte it is, 0-255, whatever the signedness of char: values come
+// from files and may hold any byte, and the editors order them by character code.
+constexpr unsigned char byte_of(char c) { return static_cast<unsigned char>(c); }
+
+// True for the keys that end the edit of any field: Enter, Esc, Home, Up, PgUp, End, Down, PgDn.
+bool ends_field_edit(KeyCode key);
+
 // 1 when the picture contains "#" (a numeric picture), else 0.
 std::int16_t picture_is_numeric(const char* picture);
 // The character itself when it is an entry character ("#", "9", "A", "X", "a", "x"), else 0.

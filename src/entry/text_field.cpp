@@ -9,14 +9,6 @@ namespace quorin {
 
 namespace {
 
-bool ends_text_edit(KeyCode key) {
-    switch (key) {
-    case KEY_ENTER: case KEY_ESC: case KEY_HOME: case KEY_UP: case KEY_PGUP: case KEY_END:
-    case KEY_DOWN: case KEY_PGDN: return true;
-    default: return false;
-    }
-}
-
 // One call of the editor: where the field is, what it edits, and the last-position flag,
 // which decides whether a character may still be typed at edit_last.
 struct TextEdit {
@@ -27,7 +19,7 @@ struct TextEdit {
     bool last_open = true;
 
     void place_cursor() const { cursor_set(row, std::int16_t(col + edit_pos)); }
-    void show(char c) const { write_char(static_cast<unsigned char>(c), attr); }
+    void show(char c) const { write_char(byte_of(c), attr); }
     bool is_entry(std::int16_t k) const { return picture_entry_char(picture[k]) != 0; }
 
     // The nearest entry position right of `from`, not beyond edit_last; -1 when none.
@@ -58,12 +50,12 @@ void TextEdit::type(KeyCode key) {
         beep();
         return;
     }
-    char c = char(key);
-    if ((p == 'X' || p == 'A') && c >= 'a' && c <= 'z') c = char(c - 32);
+    unsigned char c = std::uint8_t(key & 0xFF);
+    if ((p == 'X' || p == 'A') && c >= 'a' && c <= 'z') c = std::uint8_t(c - 32);
     if (insert_mode)
-        type_insert(c);
+        type_insert(char(c));
     else
-        type_over(c);
+        type_over(char(c));
 }
 
 void TextEdit::type_over(char c) {
@@ -186,7 +178,7 @@ KeyCode show_until_ending_key(std::int16_t row, std::int16_t col, const char* va
     cursor_set(row, col);
     for (;;) {
         const KeyCode key = key_get();
-        if (ends_text_edit(key)) return key;
+        if (ends_field_edit(key)) return key;
         beep();
     }
 }
@@ -205,7 +197,7 @@ KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const c
     for (;;) {
         edit.place_cursor();
         const KeyCode key = key_get_keeping_positions();
-        if (ends_text_edit(key)) return key;
+        if (ends_field_edit(key)) return key;
         if (key >= 32 && key <= 127)
             edit.type(key);
         else if (key == KEY_BACKSPACE)

@@ -110,6 +110,18 @@ TEST_F(NumberFieldTest, SeparatorsShowOnceTheNumberReachesThem) {
     for (const NumberCase& c : cases) run(c);
 }
 
+// Bytes 80h-FFh of a damaged value lie above "0": they end the lead-in like any significant
+// character, so a value that starts with one has no room until Backspace pushes it out.
+TEST_F(NumberFieldTest, BytesAbove127EndTheLeadIn) {
+    const NumberCase cases[] = {
+        {"#", "\xE9", {'5', 13}, "\xE9", " ", 1},
+        {"##", "\xE9", {'5', 8, '5', 13}, "5", " 5", 1},
+        {"##", " \xE9", {'5', '0', 13}, "\xE9" "5", " 5", 1},
+        {"##", " \x80", {'0', 13}, "\x80" "0", " 0", 0},
+    };
+    for (const NumberCase& c : cases) run(c);
+}
+
 TEST_F(NumberFieldTest, EndingKeysAndTheCursorColumn) {
     for (KeyCode k : {KEY_ENTER, KEY_ESC, KEY_HOME, KEY_UP, KEY_PGUP, KEY_END, KEY_DOWN, KEY_PGDN})
         run({"###.##", "   .00", {'4', k}, "  4.00", "  4.00", 0, k});
