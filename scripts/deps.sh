@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any of them is missing.
+# Installs the Debian packages that are missing for a task:
+#   scripts/deps.sh          building and testing everything (the tests, benchmarks, manual
+#                            pages and the Debian package)
+#   scripts/deps.sh --run    only building and running the editor
+#   scripts/deps.sh --fuzz   the tests' packages and clang for the fuzz targets
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev
-          nlohmann-json3-dev libbenchmark-dev)
+packages=(cmake g++ make pkg-config libncurses-dev nlohmann-json3-dev)
+if [ "${1:-}" != "--run" ]; then
+    packages+=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev man-db dpkg-dev)
+fi
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)
 fi

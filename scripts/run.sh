@@ -4,7 +4,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-"$top/scripts/deps.sh"
-cmake -S "$top" -B "$top/build" >/dev/null
+"$top/scripts/deps.sh" --run
+cmake -S "$top" -B "$top/build" -DQUORIN_TESTS=OFF -DQUORIN_BENCH=OFF >/dev/null
 cmake --build "$top/build" -j"$(nproc)" --target quorincfg >/dev/null
 exec "$top/build/quorincfg" "$@"

@@ -7,10 +7,10 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build="$top/build"
-options=()
+options=(-DQUORIN_TESTS=ON -DQUORIN_BENCH=ON)  # scripts/run.sh leaves both off in build/
 if [ "${1:-}" = "--sanitize" ]; then
     build="$top/build-sanitize"
-    options+=(-DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF)
+    options=(-DQUORIN_TESTS=ON -DQUORIN_SANITIZE=ON -DQUORIN_BENCH=OFF)
 fi
 
 "$top/scripts/deps.sh"
