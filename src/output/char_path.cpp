@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "console/colours.h"
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "output/cursor.h"
 #include "output/terminal_control.h"
@@ -24,7 +25,8 @@ std::size_t cell_count(const WindowRecord& r) { return cell_index(r, r.buf_rows,
 
 bool is_control_code(std::int16_t c) {
     switch (c) {
-    case 8: case 9: case 10: case 13: case 328: case 331: case 333: case 336:
+    case KEY_BACKSPACE: case KEY_TAB: case KEY_LINE_FEED: case KEY_ENTER:
+    case KEY_UP: case KEY_LEFT: case KEY_RIGHT: case KEY_DOWN:
         return true;
     default:
         return false;

@@ -1,6 +1,7 @@
 #include "output/cursor.h"
 
 #include "console/colours.h"
+#include "console/pc.h"
 #include "console/screen.h"
 #include "output/char_path.h"
 #include "window/stack.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::int16_t LAST_SCREEN_ROW = SCREEN_ROWS - 1;
 constexpr std::int16_t LAST_SCREEN_COL = SCREEN_COLS - 1;
-constexpr std::int16_t HIDDEN_ROW = 25;
-constexpr std::int16_t HIDDEN_COL = 81;
 
 constexpr std::int16_t STEP_UP = 1;
 constexpr std::int16_t STEP_DOWN = 2;
@@ -186,7 +185,7 @@ void cursor_update(std::int16_t w) {
 
 void cursor_show(std::int16_t on) {
     if (on <= 0)
-        cursor_place(HIDDEN_ROW, HIDDEN_COL);
+        cursor_place(CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COL);
     else if (window_mode())
         cursor_update(current_window);
     else

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "output/char_path.h"
 #include "window/stack.h"
 #include "window/table.h"
@@ -12,14 +13,6 @@ namespace quorin {
 
 namespace {
 
-constexpr std::int16_t BACKSPACE = 8;
-constexpr std::int16_t TAB = 9;
-constexpr std::int16_t LINE_FEED = 10;
-constexpr std::int16_t CARRIAGE_RETURN = 13;
-constexpr std::int16_t KEY_UP = 328;
-constexpr std::int16_t KEY_LEFT = 331;
-constexpr std::int16_t KEY_RIGHT = 333;
-constexpr std::int16_t KEY_DOWN = 336;
 constexpr std::int16_t SPACE = ' ';
 
 constexpr std::int16_t INITIAL_TAB_STOPS[TAB_STOP_COUNT] = {
@@ -117,17 +110,18 @@ std::int16_t win_control(std::int16_t w, std::int16_t ch, std::int16_t attr) {
     bool after_pending = false;
     if (lf_pending) {
         lf_pending = 0;
-        redraw = std::max(redraw, win_control(w, CARRIAGE_RETURN, attr));
-        if (ch == LINE_FEED) {
-            redraw = std::max(redraw, win_control(w, CARRIAGE_RETURN, attr));
+        redraw = std::max(redraw, win_control(w, KEY_ENTER, attr));
+        if (ch == KEY_LINE_FEED) {
+            redraw = std::max(redraw, win_control(w, KEY_ENTER, attr));
             after_pending = true;
         }
     }
+    // Control characters have the codes of the keys that type them: a carriage return is Enter.
     switch (ch) {
-    case CARRIAGE_RETURN:
+    case KEY_ENTER:
         redraw = carriage_return(w, redraw);
         break;
-    case LINE_FEED:
+    case KEY_LINE_FEED:
         if (paragraph_mode) {
             win_put_char(w, SPACE, attr);
             if (!after_pending) lf_pending = 1;
@@ -135,10 +129,10 @@ std::int16_t win_control(std::int16_t w, std::int16_t ch, std::int16_t attr) {
             redraw = win_next_row(w, redraw);
         }
         break;
-    case BACKSPACE:
+    case KEY_BACKSPACE:
         --r.cur_col;  // nothing is erased
         break;
-    case TAB:
+    case KEY_TAB:
         r.cur_col = next_tab_stop(r.cur_col);
         break;
     case KEY_UP:
@@ -166,7 +160,7 @@ std::int16_t paragraph_step(std::int16_t w, std::int16_t& ch, std::int16_t attr)
     // A line feed followed by a space ended a line after all: the space starts the next one.
     if (lf_pending && ch == SPACE) {
         lf_pending = 0;
-        redraw = win_control(w, CARRIAGE_RETURN, attr);
+        redraw = win_control(w, KEY_ENTER, attr);
     }
     lf_pending = 0;
     return redraw;
