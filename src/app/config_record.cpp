@@ -44,7 +44,8 @@ constexpr std::array<ConfigSetting, CONFIG_SETTING_COUNT> settings_build() {
     table[3] = setting_make("gen_directory", offsetof(ConfigRecord, gen_directory),
                             CONFIG_PATH_WIDTH, true);
     table[4] = setting_make("cnames_path", offsetof(ConfigRecord, cnames_path), CONFIG_PATH_WIDTH, true);
-    for (int n = 1; n <= CONFIG_DIRECTORIES; ++n) table[std::size_t(4 + n)] = directory_setting(n);
+    for (int n = 1; n <= CONFIG_DIRECTORIES; ++n)
+        table[std::size_t(CONFIG_GENERAL_SETTINGS - 1 + n)] = directory_setting(n);
     return table;
 }
 

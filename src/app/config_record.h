@@ -64,10 +64,12 @@ struct ConfigSetting {
     bool upper_case;
 };
 
-constexpr int CONFIG_SETTING_COUNT = 5 + CONFIG_DIRECTORIES;
+constexpr int CONFIG_GENERAL_SETTINGS = 5;
+constexpr int CONFIG_SETTING_COUNT = CONFIG_GENERAL_SETTINGS + CONFIG_DIRECTORIES;
 
-// Every setting in the order the pages show them: board_name, xtract_directory,
-// xtract_listing, gen_directory, cnames_path, then download_directory.1 to .42.
+// Every setting in the order the pages show them: the general settings board_name,
+// xtract_directory, xtract_listing, gen_directory, cnames_path, then download_directory.1 to
+// .42.
 extern const std::array<ConfigSetting, CONFIG_SETTING_COUNT> config_settings;
 
 // The setting called `name` exactly (case matters), or nullptr when there is none.

@@ -10,9 +10,10 @@ namespace quorin {
 
 namespace {
 
-constexpr char BOARD_PICTURE[] = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx";  // any character, as typed
-constexpr char PATH_PICTURE[] = "XXXXXXXXXXXXXXXXXXXX";              // letters become capitals
-static_assert(sizeof BOARD_PICTURE == 31 && sizeof PATH_PICTURE == 21);
+// A field's picture covers its setting's width less the NUL: "x" lets any character through as
+// typed, "X" turns letters into capitals, for the settings stored in capitals.
+constexpr char PICTURE_AS_TYPED = 'x';
+constexpr char PICTURE_CAPITALS = 'X';
 
 constexpr char DIRECTORY_PROMPT[] = "Enter A Download Directory Path";
 
@@ -26,50 +27,46 @@ constexpr std::int16_t LABEL_COL = 3, FRAME_COL = 20, SETTING_COL = 21, EXAMPLE_
 constexpr std::int16_t DIRECTORY_FIRST_WINDOW_ROW = 10, DIRECTORY_FRAMES_COL = 11;
 constexpr std::int16_t LEFT_NUMBER_END_COL = 11, RIGHT_NUMBER_END_COL = 45;
 
+// Room for the widest setting, its NUL included.
+constexpr std::size_t FIELD_ROOM = 32;
+static_assert(CONFIG_NAME_WIDTH <= FIELD_ROOM && CONFIG_PATH_WIDTH <= FIELD_ROOM);
+
 // One field of a page: where it is, what it edits, and the copy it is edited in.
 struct PageField {
     std::int16_t row = 0, col = 0;
-    const char* picture = nullptr;
+    char picture[FIELD_ROOM] = {};
     const char* prompt = nullptr;
     char* record_field = nullptr;
     std::size_t width = 0;       // bytes of the record field, its NUL included
-    char copy[32] = {};          // the field's bytes, always with a NUL in its last one
+    char copy[FIELD_ROOM] = {};  // the field's bytes, always with a NUL in its last one
 };
 
 PageField page_fields[PAGE_COUNT][PAGE_MAX_FIELDS];
 
+// How the pages present a general setting: the setting itself (name, field, width, capitals)
+// is the settings table's.
 struct GeneralSetting {
     const char* label;
     const char* prompt;
     const char* example;  // nullptr: none
-    std::int16_t frame_blanks;
 };
 
-// In the order of the pages' first five rows, which is also the order of their fields.
-constexpr GeneralSetting GENERAL_SETTINGS[5] = {
-    {"Board Name", "Enter The Name Of Your BBS", nullptr, 30},
-    {"Xtract Directory", "Enter The Name Of Your XTRACT Directory", "C:\\XTRACT", 20},
-    {"Xtract Listing", "Enter Your Xtract Directory Listing", "C:\\GEN\\DIR10", 20},
-    {"Gen Directory", "Enter The Path To Your '\\GEN' Directory", "C:\\GEN        C:\\PCB\\GEN", 20},
-    {"CNAMES Path", "Path Of This Node's 'CNAMES' File", "C:\\MAIN\\CNAMES", 20},
+// In the settings table's order, which is the order of the pages' first five rows and fields.
+constexpr GeneralSetting GENERAL_SETTINGS[CONFIG_GENERAL_SETTINGS] = {
+    {"Board Name", "Enter The Name Of Your BBS", nullptr},
+    {"Xtract Directory", "Enter The Name Of Your XTRACT Directory", "C:\\XTRACT"},
+    {"Xtract Listing", "Enter Your Xtract Directory Listing", "C:\\GEN\\DIR10"},
+    {"Gen Directory", "Enter The Path To Your '\\GEN' Directory", "C:\\GEN        C:\\PCB\\GEN"},
+    {"CNAMES Path", "Path Of This Node's 'CNAMES' File", "C:\\MAIN\\CNAMES"},
 };
 
 int page_field_count[PAGE_COUNT] = {};
 
-template <typename Text>
-struct SettingField {
-    Text* text;
-    std::size_t width;  // bytes of the record field, its NUL included
-};
+const ConfigSetting& general_setting(int i) { return config_settings[std::size_t(i)]; }
 
-// The five general settings of a record, in page order (not in record order).
-template <typename Text, typename Record>
-void general_fields(Record& r, SettingField<Text> out[5]) {
-    out[0] = {r.board_name, sizeof r.board_name};
-    out[1] = {r.xtract_directory, sizeof r.xtract_directory};
-    out[2] = {r.xtract_listing, sizeof r.xtract_listing};
-    out[3] = {r.gen_directory, sizeof r.gen_directory};
-    out[4] = {r.cnames_path, sizeof r.cnames_path};
+// Download directory n, counted from 0.
+const ConfigSetting& directory_setting(int n) {
+    return config_settings[std::size_t(CONFIG_GENERAL_SETTINGS + n)];
 }
 
 void bracket_frame_write(std::int16_t w, std::int16_t row, std::int16_t blanks, std::int16_t attr) {
@@ -78,14 +75,16 @@ void bracket_frame_write(std::int16_t w, std::int16_t row, std::int16_t blanks, 
     win_write_attr(w, row, FRAME_COL, frame, attr);
 }
 
-void define_field(PageField& f, std::int16_t row, std::int16_t col, const char* picture,
-                  const char* prompt, char* record_field, std::size_t width) {
+void define_field(PageField& f, std::int16_t row, std::int16_t col, const ConfigSetting& setting,
+                  const char* prompt, ConfigRecord& record) {
     f.row = row;
     f.col = col;
-    f.picture = picture;
+    const auto length = std::size_t(config_setting_length(setting));
+    std::memset(f.picture, setting.upper_case ? PICTURE_CAPITALS : PICTURE_AS_TYPED, length);
+    f.picture[length] = '\0';
     f.prompt = prompt;
-    f.record_field = record_field;
-    f.width = width;
+    f.record_field = config_setting_field(record, setting);
+    f.width = std::size_t(setting.width);
 }
 
 // The fields of one page in form order: on page 1 the five general settings first, then on
@@ -94,19 +93,15 @@ int define_page_fields(std::int16_t page, ConfigRecord& record) {
     PageField* fields = page_fields[page - 1];
     int count = 0;
     if (page == 1) {
-        SettingField<char> general[5];
-        general_fields(record, general);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < CONFIG_GENERAL_SETTINGS; ++i)
             define_field(fields[count++], std::int16_t(GENERAL_FIRST_ROW + i), GENERAL_COL,
-                         i == 0 ? BOARD_PICTURE : PATH_PICTURE, GENERAL_SETTINGS[i].prompt,
-                         general[i].text, general[i].width);
+                         general_setting(i), GENERAL_SETTINGS[i].prompt, record);
     }
     for (int j = 0; j < PAGE_DIRECTORIES; ++j) {
         int n = PAGE_DIRECTORIES * (page - 1) + j;  // 0-based directory number
         auto row = std::int16_t(DIRECTORY_FIRST_ROW + j % DIRECTORY_ROWS);
         std::int16_t col = j < DIRECTORY_ROWS ? DIRECTORY_LEFT_COL : DIRECTORY_RIGHT_COL;
-        define_field(fields[count++], row, col, PATH_PICTURE, DIRECTORY_PROMPT,
-                     record.download_directory[n], sizeof record.download_directory[n]);
+        define_field(fields[count++], row, col, directory_setting(n), DIRECTORY_PROMPT, record);
     }
     return count;
 }
@@ -116,17 +111,20 @@ int define_page_fields(std::int16_t page, ConfigRecord& record) {
 void page_labels_draw(std::int16_t w) {
     auto frame_attr = std::int16_t(colour_cyan + colour_bright);
     auto example_attr = std::int16_t(colour_red + colour_bright);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < CONFIG_GENERAL_SETTINGS; ++i) {
         win_write(w, std::int16_t(i), LABEL_COL, GENERAL_SETTINGS[i].label);
-        bracket_frame_write(w, std::int16_t(i), GENERAL_SETTINGS[i].frame_blanks, frame_attr);
+        const std::int16_t blanks = config_setting_length(general_setting(i));
+        bracket_frame_write(w, std::int16_t(i), blanks, frame_attr);
     }
     char directory_frames[64];
     std::snprintf(directory_frames, sizeof directory_frames, "  [%20s]%12s[%20s]", "", "", "");
     for (int row = 0; row < DIRECTORY_ROWS; ++row)
         win_write_attr(w, std::int16_t(DIRECTORY_FIRST_WINDOW_ROW + row), DIRECTORY_FRAMES_COL,
                        directory_frames, frame_attr);
-    for (int i = 1; i < 5; ++i)
-        win_write_attr(w, std::int16_t(i), EXAMPLE_COL, GENERAL_SETTINGS[i].example, example_attr);
+    for (int i = 0; i < CONFIG_GENERAL_SETTINGS; ++i) {
+        const char* example = GENERAL_SETTINGS[i].example;
+        if (example) win_write_attr(w, std::int16_t(i), EXAMPLE_COL, example, example_attr);
+    }
     win_write_attr(w, 7, 30, "Download Directories", std::int16_t(colour_green + colour_bright));
     win_write_attr(w, 8, 22, "C:\\DL1  D:\\UP  D:\\FILES1  D:\\FILES2", example_attr);
 }
@@ -163,14 +161,14 @@ void page_fields_store(std::int16_t page) {
 }
 
 void page_settings_write(std::int16_t w, const ConfigRecord& record) {
-    SettingField<const char> general[5];
-    general_fields(record, general);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < CONFIG_GENERAL_SETTINGS; ++i) {
         // Shown as far as its entry width reaches: the characters in front of the first NUL,
         // at most one less than the field's bytes, so the bracket frame is never written over.
-        char text[32] = {};
-        std::size_t length = strnlen(general[i].text, general[i].width - 1);
-        std::memcpy(text, general[i].text, length);
+        const ConfigSetting& setting = general_setting(i);
+        const char* field = config_setting_field(record, setting);
+        char text[FIELD_ROOM] = {};
+        std::size_t length = strnlen(field, std::size_t(config_setting_length(setting)));
+        std::memcpy(text, field, length);
         win_write_attr(w, std::int16_t(i), SETTING_COL, text, colour_brown);
     }
 }

@@ -5,9 +5,12 @@
 
 #include "app/config_file.h"
 #include "app/config_record.h"
+#include "app/flow_script.h"
 #include "app/frame.h"
 #include "app/pages.h"
 #include "console/colours.h"
+#include "console/keyboard.h"
+#include "console/pc.h"
 #include "console/screen.h"
 #include "entry/form.h"
 #include "output/cursor.h"
@@ -80,8 +83,23 @@ TEST_F(PagesTest, FixedContentStandsInItsPlacesAndColours) {
         EXPECT_EQ(screen_cell(row, 14).attr, 11);
         EXPECT_EQ(screen_cell(row, 69).attr, 11);
     }
-    // The longest prompt must end short of the key hints at column 44.
-    EXPECT_LE(3 + int(std::strlen("Enter The Name Of Your XTRACT Directory")) - 1, 41);
+}
+
+using PagePrompt = test::EditorFlowTest;
+
+// The longest prompt, field 2's, as the editor shows it while that field is edited: from
+// column 3 to 41, short of the key hints that begin at column 44.
+TEST_F(PagePrompt, TheLongestPromptEndsShortOfTheKeyHints) {
+    write_file(test::blank_record_bytes());
+    at_field({KEY_DOWN});
+    at_field({KEY_ESC}, [] {
+        ASSERT_EQ(pc.cursor_row, 5) << "field 2 is edited";
+        ASSERT_EQ(pc.cursor_col, 22);
+        EXPECT_EQ(screen_text(23, 1, 43), "  Enter The Name Of Your XTRACT Directory  ");
+        EXPECT_EQ(screen_text(23, 44, 18), "[PGDN] = Next Page");
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
 }
 
 TEST_F(PagesTest, DirectoryNumbersEndInTheSameColumn) {
