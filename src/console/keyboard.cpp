@@ -90,8 +90,10 @@ std::int16_t key_push(KeyCode key) {
     return 0;
 }
 
+// A drain never waits: its "no" may follow the "no" that ended another loop (the banner's wait
+// is followed by a flush), and a wait there would hold the program up until the next idle turn.
 void keyboard_flush() {
-    while (dos_key_waiting()) dos_read_discard();
+    while (dos_key_waiting_now()) dos_read_discard();
 }
 
 KeyCode key_set_hotkey(KeyCode key) {

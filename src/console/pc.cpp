@@ -153,6 +153,17 @@ bool dos_key_waiting() {
     return false;
 }
 
+bool dos_key_waiting_now() {
+    if (pc.input.empty()) {
+        if (pc.presenter)
+            pc.presenter->poll_input(false);
+        else if (headless_on_wait)
+            headless_on_wait();
+    }
+    empty_answers_in_a_row = 0;
+    return !pc.input.empty();
+}
+
 std::uint8_t dos_read_key() {
     if (pc.input.empty()) {
         if (pc.presenter) {

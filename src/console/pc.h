@@ -108,6 +108,10 @@ void port_out(std::uint16_t port, std::uint8_t value);
 
 // DOS console input.
 bool dos_key_waiting();          // function 0Bh
+// Function 0Bh as a loop that only drains the keyboard asks it: the same answer, but the
+// presenter never blocks for it, even after a "no", and the next waiting loop starts afresh
+// (its first "no" answers at once).
+bool dos_key_waiting_now();
 std::uint8_t dos_read_key();     // function 07h: waits; 0 announces an extended key's scan code
 std::uint8_t dos_read_discard(); // function 08h, used only to drain waiting keys
 

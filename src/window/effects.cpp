@@ -12,6 +12,7 @@
 namespace quorin {
 
 std::int16_t effect_delay_base = 2000;
+bool effects_immediate = false;
 void (*effect_delay_observer)(std::int16_t count) = nullptr;
 
 namespace {
@@ -133,17 +134,19 @@ void slide_close(const Rect& w) {
 }
 
 // Effects write straight to the screen from the ScreenImage; a rectangle off the screen (which
-// the window manager never makes) is shown the plain way, which cuts it to the screen.
-bool fits_screen(const Rect& w) { return w.inside(SCREEN_RECT); }
+// the window manager never makes) is shown the plain way, which cuts it to the screen, and so
+// is every window while effects are switched off.
+std::uint16_t effect_played(const WindowRecord& win, const Rect& r) {
+    if (effects_immediate || !r.inside(SCREEN_RECT)) return EFFECT_NONE;
+    return win.flags & WIN_EFFECT;
+}
 
 }  // namespace
 
 void effect_open(std::int16_t w) {
     const WindowRecord& win = WindowTable[w];
     Rect r = win_rect(win);
-    std::uint16_t effect = win.flags & WIN_EFFECT;
-    if (!fits_screen(r)) effect = EFFECT_NONE;
-    switch (effect) {
+    switch (effect_played(win, r)) {
         case EFFECT_EXPLODE: explode_open(r); break;
         case EFFECT_GROW: grow_open(w, r); break;
         case EFFECT_SLIDE: slide_open(r); break;
@@ -154,9 +157,7 @@ void effect_open(std::int16_t w) {
 void effect_close(std::int16_t w) {
     const WindowRecord& win = WindowTable[w];
     Rect r = win_rect(win);
-    std::uint16_t effect = win.flags & WIN_EFFECT;
-    if (!fits_screen(r)) effect = EFFECT_NONE;
-    switch (effect) {
+    switch (effect_played(win, r)) {
         case EFFECT_EXPLODE: explode_close(r); break;
         case EFFECT_GROW: grow_close(w, r); break;
         case EFFECT_SLIDE: slide_close(r); break;
@@ -173,6 +174,7 @@ void effect_delay(std::int16_t count) {
 
 void effects_reset() {
     effect_delay_base = 2000;
+    effects_immediate = false;
     effect_delay_observer = nullptr;
 }
 

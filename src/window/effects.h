@@ -6,6 +6,11 @@
 namespace quorin {
 
 extern std::int16_t effect_delay_base;  // 2000; every per-step delay is computed from it
+// True: every opening and closing takes its immediate form, whatever the windows' effect bits
+// (the window appears or goes in one rewrite of its rectangle, without a pause), for users of
+// screen readers and slow lines. Initially false; terminal_start sets it when the environment
+// holds QUORIN_NO_EFFECTS.
+extern bool effects_immediate;
 
 // Play the window's effect; the ScreenImage already holds the final picture, and every effect
 // ends with the window's rectangle on the screen equal to it.
@@ -18,7 +23,7 @@ void effect_delay(std::int16_t count);
 // included, so that it also counts the steps of effects too large to be slowed down).
 extern void (*effect_delay_observer)(std::int16_t count);
 
-// Gives effect_delay_base its initial value and removes the observer.
+// Gives effect_delay_base and effects_immediate their initial values and removes the observer.
 void effects_reset();
 
 }  // namespace quorin

@@ -210,6 +210,37 @@ TEST_F(KeyboardTest, IdleHookAlsoRunsWhileWaitingAfterAHotKey) {
     EXPECT_EQ(idle_calls, 2);
 }
 
+// What the presenter is asked when nothing is typed: may it block for input this time?
+class BlockingRecorder : public Presenter {
+public:
+    std::vector<bool> may_block;
+    std::size_t type_after = 0;  // types 'z' once this many questions were asked; 0: never
+    void poll_input(bool again) override {
+        may_block.push_back(again);
+        if (may_block.size() == type_after) pc_type({'z'});
+    }
+    void wait_input() override {}
+    void sleep(long) override {}
+    void bell() override {}
+    void leave() override {}
+};
+
+// A waiting loop blocks from its second "no" on, so it never spins; a drain never blocks, even
+// right after another loop's "no", and leaves the next waiting loop to start afresh.
+TEST_F(KeyboardTest, OnlyAWaitingLoopBlocksAndAFlushNeverDoes) {
+    BlockingRecorder presenter;
+    pc.presenter = &presenter;
+    key_set_idle_hook(count_idle);
+    EXPECT_FALSE(dos_key_waiting());  // the last "no" of another loop, as the banner's wait ends
+    keyboard_flush();
+    keyboard_flush();
+    presenter.type_after = 6;
+    EXPECT_EQ(key_get(), 'z');
+    EXPECT_EQ(presenter.may_block, (std::vector<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(idle_calls, 2);
+    pc.presenter = nullptr;
+}
+
 TEST_F(KeyboardTest, FlushDiscardsWaitingKeysButNotThePushedOnes) {
     pc_type({'a', KEY_F1, 'b'});
     key_push('q');

@@ -93,6 +93,40 @@ TEST_F(EffectsTest, StepsAndDelayCountsFollowTheWindowSize) {
     }
 }
 
+// Switched off, every effect in both directions is one rewrite without a pause, as a window
+// without an effect. The windows keep their effect bits, so switching back on plays them again.
+TEST_F(EffectsTest, SwitchedOffEveryEffectIsImmediateAndTheWindowKeepsIt) {
+    const std::uint16_t effects[] = {EFFECT_NONE, EFFECT_EXPLODE, EFFECT_GROW, EFFECT_SLIDE};
+    for (std::uint16_t effect : effects) {
+        for (bool opening : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "effect " << std::hex << effect << (opening ? " opening" : " closing"));
+            reset_everything();
+            screen_open(1);
+            effect_delay_observer = record_delay;
+            std::int16_t h = plain_window(5, 10, 9, 30, effect);
+            distinct_rows(h);
+            if (!opening) {
+                ASSERT_EQ(win_show(h), 0);
+            }
+            effects_immediate = true;
+            delays.clear();
+            pc.slept_microseconds = 0;
+            ScreenCells before = pc.video;
+            ASSERT_EQ(opening ? win_show(h) : win_hide(h), 0);
+            EXPECT_TRUE(delays.empty());
+            EXPECT_EQ(pc.slept_microseconds, 0);
+            EXPECT_EQ(pc.video, ScreenImage);
+            EXPECT_NE(pc.video, before);
+            EXPECT_EQ(WindowTable[h].flags & WIN_EFFECT, effect);
+
+            effects_immediate = false;
+            ASSERT_EQ(opening ? win_hide(h) : win_show(h), 0);
+            ASSERT_EQ(opening ? win_show(h) : win_hide(h), 0);
+            EXPECT_EQ(delays.empty(), effect == EFFECT_NONE) << "the effect plays again";
+        }
+    }
+}
+
 TEST_F(EffectsTest, DelayBaseTunesEveryStep) {
     effect_delay_base = 3000;
     std::int16_t h = plain_window(5, 10, 9, 30, EFFECT_EXPLODE);

@@ -18,6 +18,7 @@
 #include "console/terminal/idle_wait.h"
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_modes.h"
+#include "window/effects.h"
 
 namespace quorin {
 namespace {
@@ -208,6 +209,12 @@ private:
 
 TerminalPresenter* presenter = nullptr;
 
+// A switch in the environment is on when the variable is set to anything but the empty text.
+bool environment_switch(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 void leave_at_exit() {
     if (presenter) presenter->leave();
 }
@@ -253,8 +260,7 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
         message = "This program needs a terminal: " + why + ".";
         return -1;
     }
-    const char* no_color = std::getenv("NO_COLOR");
-    ColourMode mode = terminal_colour_mode(caps.colours, no_color != nullptr && *no_color != '\0');
+    ColourMode mode = terminal_colour_mode(caps.colours, environment_switch("NO_COLOR"));
     static TerminalPresenter the_presenter;
     terminal_signals_install();
     if (!terminal_take()) {
@@ -267,6 +273,9 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
     pc.presenter = presenter;
     pc.clock.real = true;
     terminal_set_adapter(mode);
+    // The one setting of the window layer that the user chooses: effects off for a screen
+    // reader or a slow line. The environment only switches them off, never on.
+    if (environment_switch("QUORIN_NO_EFFECTS")) effects_immediate = true;
     return 0;
 }
 
