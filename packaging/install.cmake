@@ -24,5 +24,54 @@ install(FILES ${PROJECT_BINARY_DIR}/quorin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 
 if(QUORIN_PROGRAMS)
   install(TARGETS quorincfg quorin-cnf quorin-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-  install(FILES ${QUORIN_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+  # Installed compressed, as Debian keeps manual pages.
+  find_program(QUORIN_GZIP gzip REQUIRED)
+  set(compressed)
+  foreach(page IN LISTS QUORIN_MAN_PAGES)
+    add_custom_command(OUTPUT ${page}.gz COMMAND ${QUORIN_GZIP} -9nkf ${page} DEPENDS ${page} VERBATIM)
+    list(APPEND compressed ${page}.gz)
+  endforeach()
+  add_custom_target(quorin-man-pages-compressed ALL DEPENDS ${compressed})
+  add_dependencies(quorin-man-pages-compressed quorin-man-pages)
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 endif()
+
+# The Debian package (cpack -G DEB): quorin holds the programs and their manual pages,
+# libquorin-dev the libraries, headers, the CMake package and the pkg-config file. The programs'
+# dependencies are read from the libraries they link (dpkg-shlibdeps).
+foreach(package quorin libquorin-dev)
+  set(component programs)
+  if(package STREQUAL "libquorin-dev")
+    set(component development)
+  endif()
+  install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+endforeach()
+
+set(CPACK_PACKAGE_NAME quorin)
+set(CPACK_PACKAGE_VENDOR "The QUORIN developers")
+set(CPACK_PACKAGE_CONTACT "The QUORIN developers <maintainers@users.noreply.c-seed-52e57b56.example>")
+# Each package has its own summary, the first line of its description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL programs development)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME quorin)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION
+    "configuration editor of the QUORIN door
+quorincfg edits QUORIN.CNF full screen in a terminal; quorin-cnf reads and
+changes it from the command line and converts it to and from JSON. quorin-demo
+tours the text-mode user-interface library beneath them.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquorin-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libncurses-dev, pkg-config")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "text-mode user-interface library of QUORIN (static, C++20)
+Windows, borders, effects, terminal-style output, a keyboard layer with hooks,
+and picture-driven fields and forms on a virtual PC, with a terminal presenter.
+Use it with find_package(quorin CONFIG) (targets quorin::ui and
+quorin::terminal) or with pkg-config (module quorin).")
+include(CPack)

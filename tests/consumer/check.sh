@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Checks the library and programs as others get them, for ctest (tests/CMakeLists.txt):
+#   check.sh MODE SOURCE BUILD CHECKS VERSION
+# SOURCE and BUILD are the project's trees; each mode works in CHECKS/MODE, emptied first.
+#   install       cmake --install of BUILD into CHECKS/prefix (for find_package and pkg-config)
+#   find_package  the consumer project with find_package against that prefix
+#   pkg-config    the consumer program compiled with pkg-config's flags for that prefix
+#   subdirectory  the consumer project with the source tree as its add_subdirectory
+#   fetchcontent  the same through FetchContent
+#   package       cpack -G DEB: the packages' contents and dependencies, dpkg --root into an
+#                 empty root, the programs run from there, the consumer built on libquorin-dev
+# The consumer runs headless (standard input not a terminal) and must print what it typed.
+set -euo pipefail
+mode=$1 source=$2 build=$3 checks=$4 version=$5
+work=$checks/$mode prefix=$checks/prefix
+consumer=$source/tests/consumer
+jobs=$(nproc)
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+expect_consumer_output() {
+    local output expected
+    output=$("$1" </dev/null) || fail "$1 ended with status $?"
+    expected="quorin $version, headless
+name \"Ada       \", age \" 36\", ended by 13
+screen:           ############### Consumer ################
+Esc O P decodes to 315 (KEY_F1 315)"
+    [ "$output" = "$expected" ] || fail "$1 printed:"$'\n'"$output"$'\n'"expected:"$'\n'"$expected"
+    echo "$1: ok"
+}
+
+# The consumer project configured with the given options, built, run.
+consumer_project() {
+    cmake -S "$consumer" -B "$work/consumer" "$@" >"$work/configure.log" 2>&1 ||
+        { cat "$work/configure.log"; fail "configuring the consumer"; }
+    cmake --build "$work/consumer" -j"$jobs" >"$work/build.log" 2>&1 ||
+        { tail -n 40 "$work/build.log"; fail "building the consumer"; }
+    expect_consumer_output "$work/consumer/consumer"
+}
+
+# pkg-config's flags alone, no standard of the compiler's own choosing.
+pkg_config_program() {
+    local flags
+    flags=$(PKG_CONFIG_PATH=$1 pkg-config --cflags --libs quorin) || fail "pkg-config quorin"
+    # shellcheck disable=SC2086
+    c++ -o "$work/consumer-pc" "$consumer/consumer_main.cpp" $flags || fail "compiling with: $flags"
+    expect_consumer_output "$work/consumer-pc"
+}
+
+expect_listed() {
+    local listing=$1; shift
+    for path in "$@"; do
+        grep -q " \./${path#/}\$" <<<"$listing" || fail "the package lacks $path"
+    done
+}
+
+package() {
+    cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log"; fail "cpack"; }
+    local programs=$work/deb/quorin_${version}_amd64.deb development=$work/deb/libquorin-dev_${version}_amd64.deb
+    [ -f "$programs" ] && [ -f "$development" ] || fail "cpack made: $(ls "$work/deb")"
+    expect_listed "$(dpkg-deb -c "$programs")" /usr/bin/quorincfg /usr/bin/quorin-cnf /usr/bin/quorin-demo \
+        /usr/share/man/man1/quorincfg.1.gz /usr/share/man/man1/quorin-cnf.1.gz /usr/share/doc/quorin/copyright
+    expect_listed "$(dpkg-deb -c "$development")" /usr/include/quorin/console/keyboard.h \
+        /usr/include/quorin/console/version.h /usr/include/quorin/console/terminal/terminal_presenter.h \
+        /usr/lib/libquorin_ui.a /usr/lib/libquorin_terminal.a /usr/lib/cmake/quorin/quorinConfig.cmake \
+        /usr/lib/pkgconfig/quorin.pc /usr/share/doc/libquorin-dev/copyright
+    local depends
+    depends=$(dpkg-deb -f "$programs" Depends)
+    for library in libc6 libstdc++6 libtinfo6; do
+        grep -q "\b$library\b" <<<"$depends" || fail "quorin does not depend on $library: $depends"
+    done
+    grep -q "libncurses-dev" <<<"$(dpkg-deb -f "$development" Depends)" || fail "libquorin-dev lacks libncurses-dev"
+
+    # An empty root of dpkg's own: its dependencies are this machine's, not the root's.
+    local root=$work/root
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/log"
+    touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+    dpkg --root="$root" --force-depends --force-not-root -i "$programs" "$development" >"$work/dpkg.log" 2>&1 ||
+        { cat "$work/dpkg.log"; fail "dpkg -i"; }
+    dpkg --root="$root" -s quorin libquorin-dev | grep -c "^Status: install ok installed" | grep -qx 2 ||
+        fail "dpkg does not list both packages as installed"
+
+    [ "$("$root/usr/bin/quorincfg" --version)" = "quorincfg $version" ] || fail "quorincfg --version"
+    "$root/usr/bin/quorin-cnf" --help >/dev/null || fail "quorin-cnf --help"
+    (cd "$work" && "$root/usr/bin/quorin-cnf" set board_name 'Night Owl' &&
+        [ "$("$root/usr/bin/quorin-cnf" get board_name)" = "Night Owl" ]) || fail "quorin-cnf set and get"
+    consumer_project -DCMAKE_PREFIX_PATH="$root/usr"
+    pkg_config_program "$root/usr/lib/pkgconfig"
+}
+
+rm -rf "$work" && mkdir -p "$work"
+case $mode in
+    install) rm -rf "$prefix" && cmake --install "$build" --prefix "$prefix" >/dev/null ;;
+    find_package) consumer_project -DCMAKE_PREFIX_PATH="$prefix" ;;
+    pkg-config) pkg_config_program "$prefix/lib/pkgconfig" ;;
+    subdirectory) consumer_project -DQUORIN_SOURCE_DIR="$source" ;;
+    fetchcontent) consumer_project -DQUORIN_SOURCE_DIR="$source" -DQUORIN_FETCH=ON ;;
+    package) package ;;
+    *) fail "unknown mode $mode" ;;
+esac

@@ -1,0 +1,61 @@
+// A program of another project built on the library as installed (or as a subproject): with a
+// terminal it shows a form there; without one it runs the same form headless on the virtual PC
+// with typed keys. It prints the values, a line of the screen and a key the decoder reads, so
+// that a script can check the whole chain from headers to linking to running.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/pc.h"
+#include "console/screen.h"
+#include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_presenter.h"
+#include "console/version.h"
+#include "entry/form.h"
+#include "window/table.h"
+
+using namespace quorin;
+
+namespace {
+
+std::string screen_row(int row) {
+    std::string text;
+    for (int col = 0; col < SCREEN_COLS; ++col) {
+        std::uint8_t ch = pc.video[std::size_t(row * SCREEN_COLS + col)].ch;
+        text += ch < 0x80 ? char(ch) : '#';  // the border's line characters
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+KeyCode decode(const std::string& bytes) {
+    KeyDecoder decoder;
+    std::vector<KeyCode> keys;
+    for (char byte : bytes) key_decode(decoder, std::uint8_t(byte), 0, keys);
+    return keys.size() == 1 ? keys[0] : -1;
+}
+
+}  // namespace
+
+int main() {
+    std::string why;
+    bool headless = terminal_start(why) != 0;
+    if (headless) pc_type({'a', 'd', 'a', KEY_ENTER, '3', '6', KEY_ENTER});
+
+    screen_open(0);
+    win_create(2, 10, 8, 50, " Consumer ", WIN_BORDER | WIN_SHOWN, 0, 0, 3, ' ');
+    char name[11] = "          ";
+    char age[4] = "   ";
+    field_add(1, 2, name, "Xxxxxxxxxx");
+    field_add(3, 2, age, "###");
+    KeyCode ended_by = fields_run();
+    std::string title_row = screen_row(2);
+    win_close_all(1);
+    pc_leave();
+
+    std::printf("quorin %s, %s\n", QUORIN_VERSION, headless ? "headless" : "terminal");
+    std::printf("name \"%s\", age \"%s\", ended by %d\n", name, age, int(ended_by));
+    std::printf("screen: %s\n", title_row.c_str());
+    std::printf("Esc O P decodes to %d (KEY_F1 %d)\n", int(decode("\x1bOP")), int(KEY_F1));
+    return 0;
+}
