@@ -1,6 +1,7 @@
 // Any byte stream, with any timing, into the terminal input decoder: every key that comes out
-// is a character 1-255 or an extended key 256-511, no unfinished sequence grows without bound,
-// and once enough quiet time has passed nothing is left pending.
+// is a character 1-255, an extended key 256-511 or the terminal's status report, no unfinished
+// sequence grows without bound, and once enough quiet time has passed nothing is left pending.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -14,7 +15,7 @@ constexpr std::size_t LONGEST_PENDING = 64;
 
 void check(const KeyDecoder& decoder, const std::vector<KeyCode>& keys) {
     for (KeyCode key : keys)
-        if (key < 1 || key > 511) std::abort();
+        if ((key < 1 || key > 511) && key != KEY_STATUS_REPORT) std::abort();
     if (decoder.pending.size() > LONGEST_PENDING) std::abort();
 }
 
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         key_decode(decoder, data[i + 1], elapsed, keys);
         check(decoder, keys);
     }
-    key_decode_idle(decoder, KEY_SEQUENCE_TIMEOUT_MS + KEY_ESCAPE_DELAY_MS, keys);
+    key_decode_idle(decoder, std::max({KEY_SEQUENCE_TIMEOUT_MS, KEY_ESCAPE_DELAY_MS, KEY_PASTE_TIMEOUT_MS}), keys);
     check(decoder, keys);
     if (!decoder.pending.empty() || key_decoder_deadline(decoder) != -1) std::abort();
     return 0;

@@ -109,6 +109,16 @@ const std::vector<Case> KEY_TABLE = {
     {"overlong sequence", "\x1b[" + std::string(200, '1') + "~r", {'r'}},
     {"sequence cut by a control byte", "\x1b[1\rs", {13, 's'}},
     {"keys back to back", "\x1b[A\x1bOPab\x1b[6~", {ext(0x48), ext(0x3B), 'a', 'b', ext(0x51)}},
+    {"the terminal's status report is no key", "\x1b[0n", {KEY_STATUS_REPORT}},
+    {"paste: control characters are dropped, Esc too",
+     "\x1b[200~e:\\one\x1b" "e:\\two\r\n\t\x03\x7f\b\x1b[201~x",
+     {'e', ':', '\\', 'o', 'n', 'e', 'e', ':', '\\', 't', 'w', 'o', 'x'}},
+    {"paste: a key's sequence in it is text", "\x1b[200~\x1b[A\x1bOP\x1b[201~", {'[', 'A', 'O', 'P'}},
+    {"paste: utf-8 typed, c1 controls dropped", "\x1b[200~\xc3\xa9\xc2\x85\xc2\x9b[B\x1b[201~", {0x82, '[', 'B'}},
+    {"paste: Esc just before the end marker", "\x1b[200~a\x1b\x1b[201~\r", {'a', 13}},
+    {"paste: an end marker cut short is text", "\x1b[200~a\x1b[20x\x1b[201~\r", {'a', '[', '2', '0', 'x', 13}},
+    {"paste: the status report inside it", "\x1b[200~a\x1b[0nb\x1b[201~", {'a', KEY_STATUS_REPORT, 'b'}},
+    {"paste: empty, then keys act again", "\x1b[200~\x1b[201~\x1b[A\x1b", {ext(0x48)}},
 };
 
 TEST(KeyDecoder, EveryFormOfEveryKeyByteByByte) {
@@ -165,6 +175,108 @@ TEST(KeyDecoder, TerminalDatabaseStringsAreRecognised) {
     EXPECT_EQ(decode(decoder, "\x1b[[Z\x7f"), (std::vector<KeyCode>{ext(0x85), 8}));
     key_decoder_clear(decoder);
     EXPECT_EQ(decode(decoder, "\x1b[[Z"), std::vector<KeyCode>{ext(0x85)});
+}
+
+// A read of the presenter (bytes that were waiting, and the time of the read) or a look that
+// found the input empty.
+struct Event {
+    long at_ms;
+    std::string bytes;  // empty: the input was seen empty
+};
+
+struct SplitCase {
+    const char* name;
+    long escape_delay_ms;
+    std::vector<Event> events;
+    std::vector<KeyCode> keys;
+};
+
+std::vector<KeyCode> run_events(const SplitCase& c) {
+    KeyDecoder decoder;
+    decoder.escape_delay_ms = c.escape_delay_ms;
+    std::vector<KeyCode> keys;
+    for (const Event& e : c.events) {
+        if (e.bytes.empty()) {
+            key_decode_quiet(decoder, e.at_ms, keys);
+        } else {
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(e.bytes.data());
+            key_decode_read(decoder, bytes, e.bytes.size(), e.at_ms, keys);
+        }
+    }
+    return keys;
+}
+
+// Keys given as runs of one key: {{'a', 3}, {'b', 1}} is a, a, a, b.
+std::vector<KeyCode> runs(std::initializer_list<std::pair<KeyCode, std::size_t>> list) {
+    std::vector<KeyCode> keys;
+    for (auto [key, count] : list) keys.insert(keys.end(), count, key);
+    return keys;
+}
+
+// Keys whose bytes come in more than one read. A busy program reads them late, but the input
+// was not seen empty in between: they came together and decode as one key. Only a pause the
+// presenter saw (the input empty for the escape delay) makes an Esc a key of its own.
+const std::vector<SplitCase> SPLIT_TABLE = {
+    {"arrow cut after Esc, the rest 40 ms later", 50,
+     {{0, "\x1b"}, {1, ""}, {20, ""}, {39, ""}, {40, "[A"}, {41, ""}}, {ext(0x48)}},
+    {"arrow cut after Esc, the program busy for 300 ms", 50,
+     {{0, "x\x1b"}, {0, ""}, {300, "OA"}, {300, ""}}, {'x', ext(0x48)}},
+    {"delete cut before its tilde, the program busy", 50, {{0, "\x1b[3"}, {0, ""}, {400, "~"}}, {ext(0x53)}},
+    {"right arrow cut after the bracket, the program busy past the sequence timeout", 50,
+     {{0, "\x1b["}, {0, ""}, {900, "C"}}, {ext(0x4D)}},
+    {"burst of 600 bytes, Esc the last of the first read", 50,
+     {{0, std::string(511, 'a') + "\x1b"}, {0, ""}, {250, "OA" + std::string(87, 'b')}, {250, ""}},
+     runs({{'a', 511}, {ext(0x48), 1}, {'b', 87}})},
+    {"bytes found after a look inside the delay still join the Esc", 50,
+     {{0, "\x1b"}, {30, ""}, {200, "[B"}}, {ext(0x50)}},
+    {"lone Esc once the input was seen empty for the delay", 50,
+     {{0, "\x1b"}, {49, ""}, {50, ""}, {60, "[A"}, {60, ""}}, {27, '[', 'A'}},
+    {"ESCDELAY 200: a 150 ms pause still joins", 200, {{0, "\x1b"}, {150, ""}, {160, "[A"}}, {ext(0x48)}},
+    {"ESCDELAY 200: a 200 ms pause is Esc", 200, {{0, "\x1b"}, {200, ""}, {210, "x"}}, {27, 'x'}},
+    {"ESCDELAY 0: bytes read together still make a key", 0,
+     {{0, "\x1b[A"}, {0, ""}, {5, "\x1b"}, {5, ""}}, {ext(0x48), 27}},
+    {"unfinished sequence dropped once the input was empty for its timeout", 50,
+     {{0, "\x1b[1;"}, {499, ""}, {500, ""}, {510, "5"}}, {'5'}},
+    {"paste split across reads, its end marker too", 50,
+     {{0, "\x1b[200~a\x1b[2"}, {1, ""}, {2, "01~\r"}}, {'a', 13}},
+    {"paste with its Esc at a read boundary", 50,
+     {{0, "\x1b[200~a\x1b"}, {0, ""}, {300, "b\x1b[201~"}, {300, ""}}, {'a', 'b'}},
+    {"paste whose end marker never comes ends after its bound", 50,
+     {{0, "\x1b[200~ab"}, {KEY_PASTE_TIMEOUT_MS - 1, ""}, {KEY_PASTE_TIMEOUT_MS, ""}, {1100, "\r"}},
+     {'a', 'b', 13}},
+    {"paste still open before its bound", 50,
+     {{0, "\x1b[200~ab"}, {KEY_PASTE_TIMEOUT_MS - 1, ""}, {KEY_PASTE_TIMEOUT_MS - 1, "\r\x1b"}}, {'a', 'b'}},
+};
+
+TEST(KeyDecoder, BytesSplitAcrossReadsAndLateArrivals) {
+    for (const SplitCase& c : SPLIT_TABLE) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run_events(c), c.keys);
+    }
+}
+
+TEST(KeyDecoder, DueTimeFollowsTheLastReadAndTheEscapeDelay) {
+    KeyDecoder decoder;
+    decoder.escape_delay_ms = 80;
+    std::vector<KeyCode> keys;
+    EXPECT_EQ(key_decoder_due(decoder), -1);
+    key_decode_read(decoder, reinterpret_cast<const std::uint8_t*>("\x1b"), 1, 1000, keys);
+    EXPECT_EQ(key_decoder_due(decoder), 1080);
+    key_decode_read(decoder, reinterpret_cast<const std::uint8_t*>("["), 1, 1010, keys);
+    EXPECT_EQ(key_decoder_due(decoder), 1010 + KEY_SEQUENCE_TIMEOUT_MS);
+}
+
+TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
+    struct {
+        const char* value;
+        long ms;
+    } cases[] = {{nullptr, KEY_ESCAPE_DELAY_MS}, {"", KEY_ESCAPE_DELAY_MS}, {"10", 10}, {"0", 0},
+                 {"250", 250}, {"10000", 10000}, {"10001", KEY_ESCAPE_DELAY_MS}, {"-5", KEY_ESCAPE_DELAY_MS},
+                 {"25ms", KEY_ESCAPE_DELAY_MS}, {"99999999999999999999", KEY_ESCAPE_DELAY_MS}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        EXPECT_EQ(key_escape_delay(c.value), c.ms);
+    }
 }
 
 TEST(KeyDecoder, DosFormOfKeys) {

@@ -1,5 +1,6 @@
 #include "console/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -10,6 +11,9 @@ namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::size_t MAX_SEQUENCE = 64;  // longer sequences are nobody's key: dropped
+constexpr char PASTE_START[] = "\x1b[200~";
+constexpr char PASTE_END[] = "\x1b[201~";
+constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
 
 // Keys that terminals send as sequences, with their scan codes plain and with Shift, Ctrl and
 // Alt held, as the PC's enhanced keyboard reports them.
@@ -263,6 +267,12 @@ void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     d.pending += char(byte);
     if (auto found = d.key_strings.find(d.pending); found != d.key_strings.end())
         return emit_sequence(d, found->second, keys);
+    if (d.pending == PASTE_START) {
+        d.in_paste = true;
+        d.pending.clear();
+        return;
+    }
+    if (d.pending == STATUS_REPORT) return emit_sequence(d, KEY_STATUS_REPORT, keys);
     bool csi = d.pending[1] == '[';
     std::string body = d.pending.substr(2, d.pending.size() - 3);
     if (csi && d.pending == "\x1b[M") {  // old mouse report: three raw bytes follow
@@ -279,11 +289,13 @@ void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     emit_sequence(d, csi ? decode_csi(body, char(byte)) : decode_ss3(body, char(byte)), keys);
 }
 
+void in_paste(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys);
+
 void in_utf8(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     if ((byte & 0xC0) != 0x80) {  // cut short: drop what came, decode the new byte afresh
         d.pending.clear();
         d.drop_character = false;
-        start(d, byte, keys);
+        d.in_paste ? in_paste(d, byte, keys) : start(d, byte, keys);
         return;
     }
     d.pending += char(byte);
@@ -293,12 +305,54 @@ void in_utf8(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     d.drop_character = false;
 }
 
+bool starts(const char* marker, const std::string& bytes) { return std::string(marker).rfind(bytes, 0) == 0; }
+
+// A byte after an Esc inside a paste: the end marker, the terminal's status report (which may
+// come in the middle of a long paste), or pasted text after an Esc that is dropped.
+void paste_marker(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    d.pending += char(byte);
+    if (d.pending == PASTE_END || d.pending == STATUS_REPORT) {
+        if (d.pending == STATUS_REPORT) keys.push_back(KEY_STATUS_REPORT);
+        d.in_paste = d.pending != PASTE_END;
+        d.pending.clear();
+        return;
+    }
+    if (starts(PASTE_END, d.pending) || starts(STATUS_REPORT, d.pending)) return;
+    std::string text = d.pending.substr(1);
+    d.pending.clear();
+    for (char c : text) in_paste(d, std::uint8_t(c), keys);
+}
+
+// A byte of a bracketed paste: printable characters are typed, every control character
+// (C0, DEL, C1, Esc) is dropped, so nothing pasted acts as Enter, Tab, Esc or Ctrl-C.
+void in_paste(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (!d.pending.empty() && std::uint8_t(d.pending[0]) == ESC) return paste_marker(d, byte, keys);
+    if (!d.pending.empty()) return in_utf8(d, byte, keys);
+    if (byte == ESC || utf8_length(byte) > 0) {
+        d.pending.assign(1, char(byte));
+    } else if (byte >= 0x20 && byte < 0x7F) {
+        keys.push_back(KeyCode(byte));
+    }
+}
+
 }  // namespace
+
+long key_escape_delay(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return KEY_ESCAPE_DELAY_MS;
+    long ms = 0;
+    for (const char* p = escdelay; *p; ++p) {
+        if (*p < '0' || *p > '9') return KEY_ESCAPE_DELAY_MS;
+        ms = ms * 10 + (*p - '0');
+        if (ms > 10000) return KEY_ESCAPE_DELAY_MS;
+    }
+    return ms;
+}
 
 void key_decoder_clear(KeyDecoder& decoder) {
     decoder.pending.clear();
     decoder.drop_character = false;
     decoder.mouse_bytes_left = 0;
+    decoder.in_paste = false;
 }
 
 void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode key) {
@@ -306,11 +360,13 @@ void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode k
 }
 
 void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<KeyCode>& keys) {
-    key_decode_idle(d, elapsed_ms, keys);
+    // A byte that came with the one before is part of its sequence, even with no escape delay.
+    if (elapsed_ms > 0) key_decode_idle(d, elapsed_ms, keys);
     if (d.mouse_bytes_left > 0) {
         --d.mouse_bytes_left;
         return;
     }
+    if (d.in_paste) return in_paste(d, byte, keys);
     if (d.pending.empty()) return start(d, byte, keys);
     if (std::uint8_t(d.pending[0]) != ESC) return in_utf8(d, byte, keys);
     if (d.pending.size() == 1) return after_escape(d, byte, keys);
@@ -321,14 +377,36 @@ void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<K
 void key_decode_idle(KeyDecoder& d, long elapsed_ms, std::vector<KeyCode>& keys) {
     long deadline = key_decoder_deadline(d);
     if (deadline < 0 || elapsed_ms < deadline) return;
-    if (d.pending.size() == 1 && std::uint8_t(d.pending[0]) == ESC) keys.push_back(ESC);
+    if (!d.in_paste && d.pending == "\x1b") keys.push_back(ESC);
     key_decoder_clear(d);
 }
 
 long key_decoder_deadline(const KeyDecoder& d) {
-    if (d.pending == "\x1b") return KEY_ESCAPE_DELAY_MS;
+    if (d.in_paste) return KEY_PASTE_TIMEOUT_MS;
+    if (d.pending == "\x1b") return d.escape_delay_ms;
     if (!d.pending.empty() || d.mouse_bytes_left > 0) return KEY_SEQUENCE_TIMEOUT_MS;
     return -1;
+}
+
+void key_decode_read(KeyDecoder& d, const std::uint8_t* bytes, std::size_t count, long read_ms,
+                     std::vector<KeyCode>& keys) {
+    if (count == 0) return;
+    // The bytes came at some moment after the input was last seen empty: as far as anyone can
+    // tell, that long after the bytes before them, and not a moment more.
+    long gap = std::max(0L, d.quiet_ms - d.last_read_ms);
+    for (std::size_t i = 0; i < count; ++i) key_decode(d, bytes[i], i == 0 ? gap : 0, keys);
+    // What follows them is timed from the read, the latest they can have come.
+    d.last_read_ms = read_ms;
+}
+
+void key_decode_quiet(KeyDecoder& d, long now_ms, std::vector<KeyCode>& keys) {
+    d.quiet_ms = now_ms;
+    key_decode_idle(d, now_ms - d.last_read_ms, keys);
+}
+
+long key_decoder_due(const KeyDecoder& d) {
+    long deadline = key_decoder_deadline(d);
+    return deadline < 0 ? -1 : d.last_read_ms + deadline;
 }
 
 void key_to_dos(KeyCode key, std::vector<std::uint8_t>& bytes) {

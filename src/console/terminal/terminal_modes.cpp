@@ -9,10 +9,10 @@ namespace quorin {
 namespace {
 
 // Alternate screen, default rendition, cleared, no automatic margins (so the last cell of the
-// screen never scrolls it).
-constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l";
-// Everything put back: rendition, margins, cursor, the normal screen.
-constexpr char RESTORE_BYTES[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// screen never scrolls it), pastes bracketed (so pasted text is never taken for keys).
+constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l\x1b[?2004h";
+// Everything put back: rendition, pastes, margins, cursor, the normal screen.
+constexpr char RESTORE_BYTES[] = "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Every signal whose default action ends the program, apart from SIGKILL, SIGPIPE and SIGXFSZ
 // (ignored instead) and the real-time signals (added at run time).

@@ -17,6 +17,7 @@
 #include "console/keyboard.h"
 #include "console/terminal/idle_wait.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_modes.h"
 #include "window/effects.h"
 
@@ -29,12 +30,6 @@ constexpr KeyCode KEY_CTRL_L = 12;
 constexpr KeyCode KEY_CTRL_Z = 26;
 
 void write_all(const std::string& bytes) { terminal_write(bytes.data(), bytes.size()); }
-
-long monotonic_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 // How long an idle wait may last: until the program's next idle turn on the real clock.
 int idle_turn_wait_ms() {
@@ -50,6 +45,7 @@ public:
         options_ = options;
         traits_ = caps.traits;
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
+        decoder_.escape_delay_ms = key_escape_delay(std::getenv("ESCDELAY"));
     }
 
     void poll_input(bool again) override {
@@ -124,28 +120,15 @@ private:
     // How long a wait may last so that a pending Esc is decided on time; `otherwise` when no
     // decision is pending.
     int escape_wait_ms(int otherwise) const {
-        long deadline = key_decoder_deadline(decoder_);
-        if (deadline < 0) return otherwise;
-        return int(std::max(0L, deadline - (monotonic_ms() - last_byte_ms_)));
+        long due = key_decoder_due(decoder_);
+        if (due < 0) return otherwise;
+        return int(std::max(0L, due - terminal_clock_ms()));
     }
 
-    // Waits up to `timeout_ms` (-1: no limit) for bytes, decodes them into pc.input.
+    // Waits up to `timeout_ms` (-1: no limit) for bytes, decodes all that came into pc.input.
     void read_input(int timeout_ms) {
-        pollfd fd{STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&fd, 1, timeout_ms);
         std::vector<KeyCode> keys;
-        if (ready > 0) {
-            char buffer[512];
-            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) input_lost();
-            long now = monotonic_ms();
-            for (ssize_t i = 0; i < n; ++i) {
-                key_decode(decoder_, std::uint8_t(buffer[i]), i == 0 ? now - last_byte_ms_ : 0, keys);
-            }
-            if (n > 0) last_byte_ms_ = now;
-        } else {
-            key_decode_idle(decoder_, monotonic_ms() - last_byte_ms_, keys);
-        }
+        if (!terminal_read_keys(STDIN_FILENO, decoder_, timeout_ms, keys)) input_lost();
         deliver(keys);
     }
 
@@ -168,6 +151,8 @@ private:
                 terminal_suspend();
             } else if (key == KEY_CTRL_L && options_.repaint) {
                 repaint_pending_ = true;
+            } else if (key == KEY_STATUS_REPORT) {
+                // Not a key.
             } else if (!too_small_) {
                 key_to_dos(key, bytes);
             }
@@ -200,7 +185,6 @@ private:
     TerminalShadow shadow_;
     KeyDecoder decoder_;
     std::string out_;
-    long last_byte_ms_ = 0;
     bool too_small_ = false;
     bool repaint_pending_ = false;
     bool bell_pending_ = false;

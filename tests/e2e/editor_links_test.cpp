@@ -1,0 +1,116 @@
+// The editor over the links and terminals operators use: keys that arrive in pieces, pastes,
+// terminals the server does not know, locales without UTF-8, and what a flush costs the line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "e2e/record_bytes.h"
+#include "support/pty_harness.h"
+#include "support/temp_dir.h"
+
+namespace quorin::test {
+namespace {
+
+constexpr int WAIT_MS = 8000;
+constexpr int BOARD_ROW = 4, XTRACT_ROW = 5, FIELD_COL = 22;
+const std::string CLOSING_LINE = "Press Any Key To Exit To Operating System";
+
+class EditorLinks : public ::testing::Test {
+protected:
+    std::string cnf() const { return dir.file("QUORIN.CNF"); }
+
+    std::unique_ptr<PtyProgram> start(PtyProgram::Options options = {}) {
+        options.program = QUORIN_BUILD_DIR "/quorincfg";
+        options.cwd = dir.path();
+        auto run = std::make_unique<PtyProgram>(options);
+        EXPECT_TRUE(run->started());
+        return run;
+    }
+
+    // Waits for the banner, presses a key and waits for the cursor in page 1's first field.
+    void pass_banner(PtyProgram& run) {
+        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
+        run.send("x");
+        ASSERT_TRUE(run.wait_for([&] {
+            return run.row_text(23).find("Enter The Name Of Your BBS") != std::string::npos &&
+                   run.cursor_row() == BOARD_ROW && run.cursor_col() == FIELD_COL;
+        }, WAIT_MS)) << run.screen_text();
+    }
+
+    // Esc saves; the closing line and a key end the editor cleanly with `expected` in the file.
+    void save_and_expect(PtyProgram& run, const std::string& expected) {
+        run.send_key(27);
+        ASSERT_TRUE(run.wait_for_text(CLOSING_LINE, WAIT_MS, 23)) << run.screen_text();
+        run.send("q");
+        ASSERT_TRUE(run.wait_exit(WAIT_MS));
+        EXPECT_EQ(run.exit_code(), 0) << run.stderr_text();
+        EXPECT_EQ(file_bytes(cnf()), expected);
+    }
+
+    TempDir dir;
+};
+
+// 600 bytes of keys typed ahead. The first 512 fill the board name, then beep four times (the
+// program is busy for more than half a second) and end in the Esc of a Right arrow whose
+// other bytes come a little later, while the program still beeps. They came as one key: the
+// arrow moves the cursor, nothing of it lands in the field, and nothing saves and ends.
+TEST_F(EditorLinks, KeyCutAtTheReadBoundaryWhileTheProgramIsBusyIsStillOneKey) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    std::string burst = name + "!!!!";  // the field is full: each of these beeps
+    for (int arrow = 0; arrow < 160; ++arrow) burst += arrow % 2 == 0 ? "\x1b[D" : "\x1b[C";
+    burst += "\x1b[2~\x1b[2~";  // insert mode on and off again
+    for (int arrow = 0; arrow < 26; ++arrow) burst += "\x1b[D";
+    ASSERT_EQ(burst.size(), 600u);
+    ASSERT_EQ(burst[511], '\x1b');
+    ASSERT_EQ(burst.substr(512, 2), "[C");
+
+    run->send(burst.substr(0, 512));
+    run->pump(150);
+    run->send(burst.substr(512));
+    ASSERT_TRUE(run->wait_for([&] {
+        return run->cursor_row() == BOARD_ROW && run->cursor_col() == FIELD_COL + 29 - 26;
+    }, WAIT_MS)) << run->screen_text();
+    run->pump(100);
+    EXPECT_EQ(run->text(BOARD_ROW, FIELD_COL, 30), name);
+    EXPECT_EQ(run->screen_text().find(CLOSING_LINE), std::string::npos);
+    std::string expected = blank_record();
+    put(expected, BOARD, name);
+    save_and_expect(*run, expected);
+}
+
+// A path pasted with a line end and an Esc in it: only its printable characters are typed,
+// into the field the cursor is in; neither moves to the next field nor ends the editing.
+TEST_F(EditorLinks, PasteIsTypedAsItsPrintableCharactersOnly) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    run->send("\r");
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, 23)) << run->screen_text();
+    run->send("\x1b[200~e:\\one\r\n\x1b" "e:\\two\t\x1b[201~");
+    ASSERT_TRUE(run->wait_for_text("E:\\ONEE:\\TWO", WAIT_MS, XTRACT_ROW)) << run->screen_text();
+    EXPECT_EQ(run->cursor_row(), XTRACT_ROW);
+    EXPECT_EQ(run->cursor_col(), FIELD_COL + 12);
+    EXPECT_NE(run->row_text(23).find("Enter The Name Of Your XTRACT Directory"), std::string::npos);
+    // Keys typed after the paste act as keys again.
+    run->send("\r");
+    ASSERT_TRUE(run->wait_for([&] { return run->cursor_row() == XTRACT_ROW + 1; }, WAIT_MS)) << run->screen_text();
+    std::string expected = blank_record();
+    put(expected, XTRACT_DIR, "E:\\ONEE:\\TWO");
+    save_and_expect(*run, expected);
+}
+
+// Pastes are bracketed while the editor runs, and no longer once it has ended.
+TEST_F(EditorLinks, BracketedPasteIsOnWhileRunningAndOffAfter) {
+    auto run = start();
+    pass_banner(*run);
+    EXPECT_NE(run->output().find("\x1b[?2004h"), std::string::npos);
+    save_and_expect(*run, blank_record());
+    EXPECT_GT(run->output().rfind("\x1b[?2004l"), run->output().rfind("\x1b[?2004h"));
+}
+
+}  // namespace
+}  // namespace quorin::test
