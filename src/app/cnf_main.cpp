@@ -1,8 +1,14 @@
 // quorin-cnf: the configuration of QUORIN.CNF from the command line.
+#include <csignal>
 #include <iostream>
 
 #include "app/cnf_tool.h"
+#include "app/config_file.h"
 
 int main(int argc, char** argv) {
+    quorin::config_std_fds_open();
+    // A file size limit or a closed pipe comes back as a write error to report, not a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     return quorin::cnf_run(argc, argv, std::cin, std::cout, std::cerr);
 }

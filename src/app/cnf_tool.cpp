@@ -119,6 +119,18 @@ std::string json_text(std::string_view value) {
     return text;
 }
 
+// Writes why loading or saving failed and returns the status for it.
+int config_failed(const ConfigResult& result, std::ostream& err) {
+    if (result.failure == ConfigFailure::LOCKED) {
+        err << CONFIG_LOCKED_MESSAGE << ": " << result.why << "\n";
+        return EXIT_REFUSED;
+    }
+    err << PROGRAM << ": " << result.reason << "\n";
+    if (result.failure != ConfigFailure::WRITE) return EXIT_ERROR;
+    err << PROGRAM << ": " << result.consequence << "\n";
+    return EXIT_NOT_SAVED;
+}
+
 // Applies the file test and loads the file. A missing file is an error unless `may_create`,
 // in which case it is created with the blank record. Returns EXIT_OK with the file open, or
 // the status to end with after the message was written.
@@ -132,12 +144,9 @@ int config_open(const char* path, bool may_create, std::ostream& err) {
         err << PROGRAM << ": " << path << ": " << config_error_text(ENOENT) << "\n";
         return EXIT_ERROR;
     }
-    ConfigResult loaded = config_load(test.exists, path);
-    if (!loaded.ok) {
-        err << PROGRAM << ": " << loaded.reason << "\n";
-        return EXIT_ERROR;
-    }
-    return EXIT_OK;
+    // Only the writers (the commands that may create the file) take the lock.
+    ConfigResult loaded = config_load(test.exists, path, may_create ? ConfigAccess::CHANGE : ConfigAccess::LOOK);
+    return loaded.ok ? EXIT_OK : config_failed(loaded, err);
 }
 
 // Loads, applies every change and saves. Called only with changes that were all accepted.
@@ -146,11 +155,8 @@ int config_change(const char* path, const std::vector<Change>& changes, std::ost
     if (status != EXIT_OK) return status;
     for (const Change& change : changes) config_value_set(config_record, *change.setting, change.value);
     ConfigResult saved = config_save();
-    if (!saved.ok) {
-        err << PROGRAM << ": " << saved.reason << "\n";
-        return EXIT_NOT_SAVED;
-    }
-    return EXIT_OK;
+    config_close();  // a failed save leaves the file open for another try; the tool makes none
+    return saved.ok ? EXIT_OK : config_failed(saved, err);
 }
 
 // Checks one NAME and VALUE; adds the change, or writes the problem and returns false.

@@ -1,14 +1,18 @@
 #include "app/config_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorin {
 
 ConfigRecord config_record{};
+ConfigRecord config_loaded{};
 int config_handle = -1;
 
 namespace {
@@ -16,29 +20,54 @@ namespace {
 // The name the open file was loaded under, for the messages of config_save.
 std::string config_path;
 
-ConfigResult failure(const std::string& path, const char* step, const char* why) {
-    return {false, path + ": cannot " + step + ": " + why};
+// Links followed one after another before giving up, as the kernel does.
+constexpr int MOST_LINKS = 40;
+
+constexpr mode_t WRITE_BITS = S_IWUSR | S_IWGRP | S_IWOTH;
+
+ConfigResult failure(ConfigFailure kind, const std::string& path, const std::string& why) {
+    ConfigResult result;
+    result.ok = false;
+    result.failure = kind;
+    result.why = why;
+    result.reason = path + ": " + why;
+    result.consequence = config_not_changed(path);
+    return result;
 }
 
-ConfigResult failure_errno(const std::string& path, const char* step, int error) {
-    return failure(path, step, config_error_text(error));
+// A save failed and what it leaves cannot be vouched for.
+void mark_damaged(ConfigResult& result, const std::string& path) {
+    result.damaged = true;
+    result.consequence = path + " may be damaged.";
 }
+
+ConfigResult failure_errno(ConfigFailure kind, const std::string& path, const char* step, int error) {
+    return failure(kind, path, std::string("cannot ") + step + ": " + config_error_text(error));
+}
+
+char* bytes_of(ConfigRecord& record) { return reinterpret_cast<char*>(&record); }
 
 // Writes `count` bytes at `offset` (pwrite, so the file position never matters), repeating
-// until every byte is out; returns 0 or the errno of the failure.
-int write_all(int fd, const char* bytes, std::size_t count, off_t offset) {
+// until every byte is out; returns 0 or the errno of the failure. `written`, when given,
+// counts the bytes that reached the file.
+int write_all(int fd, const char* bytes, std::size_t count, off_t offset, std::size_t* written = nullptr) {
+    const off_t start = offset;
+    auto done = [&](int error) {
+        if (written) *written = std::size_t(offset - start);
+        return error;
+    };
     while (count > 0) {
         ssize_t n = pwrite(fd, bytes, count, offset);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return done(errno);
         }
-        if (n == 0) return EIO;  // no progress and no reason: do not loop for ever
+        if (n == 0) return done(EIO);  // no progress and no reason: do not loop for ever
         bytes += n;
         count -= std::size_t(n);
         offset += n;
     }
-    return 0;
+    return done(0);
 }
 
 // Reads from offset 0 (pread) until `count` bytes or the end of the file; returns the number
@@ -57,23 +86,181 @@ ssize_t read_front(int fd, char* bytes, std::size_t count) {
     return ssize_t(done);
 }
 
-// Creates the file holding the blank record. O_EXCL: a file that appeared since the file
-// test is never written over. A file we created but could not fill is removed again, so
-// that a later run does not take a torn record for a real one.
-ConfigResult create_blank(const char* path) {
-    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return failure_errno(path, "create", errno);
-    config_record_blank(config_record);
-    int error = write_all(fd, reinterpret_cast<const char*>(&config_record), CONFIG_RECORD_SIZE, 0);
-    if (close(fd) != 0 && error == 0) error = errno;
+// The record that the first `count` bytes of a file stand for: those bytes with zero bytes
+// behind them, or the blank record for an empty file, which holds nothing to lose.
+void record_from_front(ConfigRecord& record, std::size_t count) {
+    count = std::min<std::size_t>(count, CONFIG_RECORD_SIZE);
+    std::memset(bytes_of(record) + count, 0, CONFIG_RECORD_SIZE - count);
+    if (count == 0) config_record_blank(record);
+}
+
+// The directory part of a name ("" for a name without one) and its last part.
+std::string directory_of(const std::string& name) {
+    std::size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string last_part_of(const std::string& name) {
+    std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Opens `path` with `flags`. A link in the last place of the name is followed only when it
+// belongs to this user or to root; each link is checked and read through a descriptor that
+// holds the link itself, so it cannot be swapped between the check and the use. What is
+// opened must be a regular file. Returns the descriptor, or -1 with `why` set.
+int open_checked(const std::string& path, int flags, std::string& why) {
+    std::string name = path;
+    int dir = AT_FDCWD;  // the directory a relative name is taken from; ours to close if >= 0
+    auto give_up = [&](const std::string& text) {
+        if (dir >= 0) close(dir);
+        why = text;
+        return -1;
+    };
+    for (int hop = 0; hop <= MOST_LINKS; ++hop) {
+        // O_NONBLOCK: opening a pipe or a device that waits must not hang the program.
+        int fd = openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno != ELOOP)
+            return give_up(std::string("cannot open: ") + config_error_text(errno));
+        if (fd >= 0) {
+            if (dir >= 0) close(dir);
+            struct stat st;
+            if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                close(fd);
+                why = "cannot open: it is not a regular file";
+                return -1;
+            }
+            return fd;
+        }
+        int link = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (link < 0) return give_up(std::string("cannot open: ") + config_error_text(errno));
+        struct stat st;
+        char target[PATH_MAX];
+        ssize_t length = -1;
+        bool is_link = fstat(link, &st) == 0 && S_ISLNK(st.st_mode);
+        bool trusted = is_link && (st.st_uid == geteuid() || st.st_uid == 0);
+        if (trusted) length = readlinkat(link, "", target, sizeof target - 1);
+        int read_error = errno;
+        close(link);
+        if (!is_link) continue;  // replaced between the two looks: look again
+        if (!trusted) return give_up("cannot open: it is a symbolic link that belongs to another user");
+        if (length < 0) return give_up(std::string("cannot open: ") + config_error_text(read_error));
+        target[length] = '\0';
+        // A relative target is taken from the directory that holds the link.
+        std::string parent = directory_of(name);
+        if (target[0] != '/' && !parent.empty()) {
+            int next = openat(dir, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0) return give_up(std::string("cannot open: ") + config_error_text(errno));
+            if (dir >= 0) close(dir);
+            dir = next;
+        }
+        name = target;
+    }
+    return give_up(std::string("cannot open: ") + config_error_text(ELOOP));
+}
+
+// Flushes a directory, so that a name just linked into it survives a crash. Only a hint of
+// durability: a file system that cannot do it has nothing to flush.
+void directory_flush(const std::string& dir) {
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Creates the file whole, holding the blank record: written to a temporary file beside it,
+// flushed, then linked into place, so that a run killed part way leaves no short file under
+// the name. link() never replaces a name: a file that appeared since the file test is kept
+// and loaded as it is.
+ConfigResult create_blank(const std::string& path) {
+    std::string dir = directory_of(path);
+    std::string prefix = (dir.empty() ? "" : dir + "/") + "." + last_part_of(path) + "." +
+                         std::to_string(getpid()) + ".";
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = prefix + std::to_string(attempt);
+        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        ConfigRecord blank{};
+        config_record_blank(blank);
+        error = write_all(fd, bytes_of(blank), CONFIG_RECORD_SIZE, 0);
+        if (error == 0 && fsync(fd) != 0) error = errno;
+        if (close(fd) != 0 && error == 0) error = errno;
+        if (error == 0 && link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) error = errno;
+        unlink(temp.c_str());
+    }
     if (error != 0) {
-        unlink(path);
-        return failure_errno(path, "write", error);
+        ConfigResult result = failure_errno(ConfigFailure::WRITE, path, "create", error);
+        result.consequence = path + " was not created.";
+        return result;
+    }
+    directory_flush(dir);
+    return {};
+}
+
+// The first failure of loading an open descriptor for changing, or ok.
+ConfigResult lock_for_change(int fd, const std::string& path) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return failure_errno(ConfigFailure::READ, path, "check", errno);
+    if ((st.st_mode & WRITE_BITS) == 0)
+        return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return failure(ConfigFailure::LOCKED, path, CONFIG_LOCK_HELD);
+        return failure_errno(ConfigFailure::READ, path, "lock", errno);
     }
     return {};
 }
 
+// The record to write: config_record, unless the record on disk is no longer the one loaded;
+// then the disk's record with only the settings changed since the load brought onto it.
+ConfigRecord changes_merged(const ConfigRecord& on_disk) {
+    if (std::memcmp(&on_disk, &config_loaded, sizeof on_disk) == 0) return config_record;
+    ConfigRecord merged = on_disk;
+    for (const ConfigSetting& s : config_settings)
+        if (config_setting_changed(s))
+            std::memcpy(config_setting_field(merged, s), config_setting_field(config_record, s), std::size_t(s.width));
+    return merged;
+}
+
+// The file as it was just before a save touched it: its first bytes and its length.
+struct FileFront {
+    ConfigRecord bytes{};
+    std::size_t count = 0;
+    off_t size = 0;
+};
+
+// Undoes a save that failed after writing `written` bytes from offset 0: the old bytes go back
+// over those, a file that was extended is cut back to its length, and it is flushed. Returns
+// 0 or the errno of the failure.
+int put_back(int fd, FileFront& front, std::size_t written) {
+    int error = write_all(fd, bytes_of(front.bytes), std::min(written, front.count), 0);
+    if (error == 0 && front.size < CONFIG_RECORD_SIZE && ftruncate(fd, front.size) != 0) error = errno;
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    return error;
+}
+
+// Reserves the blocks of the whole record in a file shorter than it, so that the write cannot
+// run out of space half way. Returns 0 or the errno of the failure.
+int space_reserve(int fd, const FileFront& front) {
+    if (front.size >= CONFIG_RECORD_SIZE) return 0;
+    return posix_fallocate(fd, 0, CONFIG_RECORD_SIZE);
+}
+
 }  // namespace
+
+void config_std_fds_open() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // open() hands out the lowest free descriptor, which is this one.
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) close(null);
+    }
+}
 
 ConfigFileTest config_file_test(const char* path) {
     ConfigFileTest test;
@@ -83,78 +270,96 @@ ConfigFileTest config_file_test(const char* path) {
         return test;
     }
     test.exists = true;
-    // A file without any write bit is read-only even for root, who may write it all the same.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if ((st.st_mode & WRITE_BITS) == 0) {
         test.read_only = true;
         test.error = EACCES;
-    } else if (faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0) {
-        test.read_only = true;
-        test.error = errno;
     }
     return test;
 }
 
-ConfigResult config_load(bool existed, const char* path) {
+ConfigResult config_load(bool existed, const char* path, ConfigAccess access) {
     config_close();
     config_record = ConfigRecord{};
-    if (!existed) {
+    config_loaded = ConfigRecord{};
+    bool change = access == ConfigAccess::CHANGE;
+    if (!existed && change) {
         ConfigResult created = create_blank(path);
         if (!created.ok) return created;
-        config_record = ConfigRecord{};  // the record is read back from the file, as for any file
     }
-    int fd = open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return failure_errno(path, "open", errno);
-    ssize_t got = read_front(fd, reinterpret_cast<char*>(&config_record), CONFIG_RECORD_SIZE);
-    ConfigResult result;
-    if (got < 0)
-        result = failure_errno(path, "read", errno);
-    else if (got == 0)
-        result = failure(path, "read", "the file is empty");
-    else if (lseek(fd, 0, SEEK_SET) != 0)
-        result = failure_errno(path, "seek", errno);
+    std::string why;
+    int fd = open_checked(path, change ? O_RDWR : O_RDONLY, why);
+    if (fd < 0) return failure(ConfigFailure::READ, path, why);
+    ConfigResult result = change ? lock_for_change(fd, path) : ConfigResult{};
+    ssize_t got = result.ok ? read_front(fd, bytes_of(config_record), CONFIG_RECORD_SIZE) : 0;
+    if (got < 0) result = failure_errno(ConfigFailure::READ, path, "read", errno);
     if (!result.ok) {
         close(fd);
         config_record = ConfigRecord{};
         return result;
     }
+    record_from_front(config_record, std::size_t(got));
+    config_loaded = config_record;
     config_handle = fd;
     config_path = path;
     return result;
 }
 
 ConfigResult config_save() {
-    if (config_handle < 0) return failure(config_path.empty() ? CONFIG_FILE_NAME : config_path,
-                                          "write", "the file is not open");
+    const std::string path = config_path.empty() ? CONFIG_FILE_NAME : config_path;
     int fd = config_handle;
-    config_handle = -1;
-    // At offset 0 explicitly, and never truncated: a longer file keeps its tail.
-    int error = write_all(fd, reinterpret_cast<const char*>(&config_record), CONFIG_RECORD_SIZE, 0);
-    const char* step = "write";
-    if (error == 0 && fsync(fd) != 0) {
-        error = errno;
-        step = "flush to disk";
-    }
-    // A file that another program deleted while it was being edited takes the record with it
-    // when it is closed: that is no save, and it is said so.
-    bool deleted = false;
+    if (fd < 0) return failure(ConfigFailure::WRITE, path, "cannot write: the file is not open");
+    struct stat st;
+    if (fstat(fd, &st) != 0) return failure_errno(ConfigFailure::WRITE, path, "check", errno);
+    // Another program cleared the write bits: it has taken the file under the convention.
+    if ((st.st_mode & WRITE_BITS) == 0) return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
+    // Deleted, or another file renamed over the name: the record would go with this one.
+    if (st.st_nlink == 0) return failure(ConfigFailure::WRITE, path, "cannot save: the file has been deleted");
+
+    FileFront front;
+    front.size = st.st_size;
+    ssize_t got = read_front(fd, bytes_of(front.bytes), CONFIG_RECORD_SIZE);
+    if (got < 0) return failure_errno(ConfigFailure::WRITE, path, "read", errno);
+    front.count = std::size_t(got);
+    ConfigRecord on_disk = front.bytes;
+    record_from_front(on_disk, front.count);
+    ConfigRecord out = changes_merged(on_disk);
+
+    const char* step = "reserve space";
+    std::size_t written = 0;
+    int error = space_reserve(fd, front);
     if (error == 0) {
-        struct stat st;
-        if (fstat(fd, &st) != 0) {
-            error = errno;
-            step = "check";
-        } else {
-            deleted = st.st_nlink == 0;
-        }
+        step = "write";
+        error = write_all(fd, bytes_of(out), CONFIG_RECORD_SIZE, 0, &written);
     }
-    // close() is called even after a failure, so the descriptor never leaks; its own failure
-    // counts only when everything before it went well.
-    if (close(fd) != 0 && error == 0) {
+    if (error == 0 && fsync(fd) != 0) {
+        step = "flush to disk";
         error = errno;
-        step = "close";
     }
-    if (error != 0) return failure_errno(config_path, step, error);
-    if (deleted) return failure(config_path, "save", "the file was deleted while it was being edited");
+    if (error != 0) {
+        ConfigResult result = failure_errno(ConfigFailure::WRITE, path, step, error);
+        int undo = put_back(fd, front, written);
+        if (undo != 0) {
+            mark_damaged(result, path);
+            result.why += std::string("; putting the old bytes back failed: ") + config_error_text(undo);
+            result.reason = path + ": " + result.why;
+        }
+        return result;
+    }
+    // Kept only now: a later try must still tell the operator's changes from the disk's.
+    config_record = out;
+    config_handle = -1;
+    if (close(fd) != 0) {
+        // The bytes were flushed, but what a failed close leaves is not known.
+        ConfigResult result = failure_errno(ConfigFailure::WRITE, path, "close", errno);
+        mark_damaged(result, path);
+        return result;
+    }
     return {};
+}
+
+bool config_setting_changed(const ConfigSetting& setting) {
+    return std::memcmp(config_setting_field(config_record, setting), config_setting_field(config_loaded, setting),
+                       std::size_t(setting.width)) != 0;
 }
 
 void config_close() {
@@ -162,11 +367,14 @@ void config_close() {
     config_handle = -1;
 }
 
+std::string config_not_changed(const std::string& path) { return path + " was not changed."; }
+
 const char* config_error_text(int error) { return std::strerror(error); }
 
 void config_file_reset() {
     config_close();
     config_record = ConfigRecord{};
+    config_loaded = ConfigRecord{};
     config_path.clear();
 }
 

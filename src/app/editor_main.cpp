@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/config_file.h"
 #include "app/flow.h"
 #include "console/program_arguments.h"
 #include "console/terminal/terminal_presenter.h"
@@ -14,7 +15,7 @@ constexpr char USAGE[] =
     "Usage: quorincfg [--help | --version | MONO]\n"
     "Edits QUORIN.CNF in the current directory (created when missing) on three pages.\n"
     "Any argument other than --help and --version selects the monochrome colours.\n"
-    "Esc saves and leaves; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
+    "Esc saves and leaves, Ctrl-C leaves without saving; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
     "Needs a terminal of at least 40 x 10 (80 x 25 shows the whole screen).\n";
 
 }  // namespace
@@ -22,7 +23,9 @@ constexpr char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = quorin::answer_help_or_version(argc, argv, "quorincfg", USAGE); status >= 0)
         return status;
+    quorin::config_std_fds_open();
     quorin::TerminalOptions options;
+    options.interrupt = quorin::editor_interrupt;  // Ctrl-C leaves without saving
     options.suspend = true;
     options.repaint = true;
     std::string message;

@@ -10,5 +10,6 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_ERROR = 2;
 constexpr int EXIT_REFUSED = 3;    // QUORIN.CNF may not be written: another program is updating it
 constexpr int EXIT_NOT_SAVED = 4;  // writing QUORIN.CNF back failed
+constexpr int EXIT_INTERRUPTED = 130;  // the editor left with Ctrl-C; nothing was written
 
 }  // namespace quorin

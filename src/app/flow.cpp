@@ -11,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/pc.h"
 #include "console/screen.h"
+#include "console/speaker.h"
 #include "entry/form.h"
 #include "output/cursor.h"
 #include "window/table.h"
@@ -25,6 +26,14 @@ static_assert(sizeof CLOSING_TEXT - 1 == 60);
 constexpr char STATUS_BLANKS[] = "                                 ";
 static_assert(sizeof STATUS_BLANKS - 1 == 33);
 
+// Row 23 after a failed save: the reason from column 3, cut to leave room for the keys.
+constexpr std::int16_t FAILED_REASON_COL = 3;
+constexpr std::int16_t FAILED_KEYS_COL = 46;
+constexpr char FAILED_KEYS[] = "[ESC] = Try Again  [^C] = Leave";
+static_assert(FAILED_KEYS_COL + sizeof FAILED_KEYS - 1 == 77);
+constexpr std::size_t FAILED_REASON_ROOM = FAILED_KEYS_COL - FAILED_REASON_COL - 2;
+constexpr std::size_t STATUS_ROW_INSIDE = 78;  // columns 1-78, between the box's sides
+
 // State held for the whole run.
 struct FlowState {
     std::int16_t argc = 0;
@@ -33,6 +42,7 @@ struct FlowState {
     FieldList* page_form[PAGE_COUNT] = {};
     std::int16_t next_page = 0;
     std::int16_t leave = 0;
+    bool interrupted = false;  // Ctrl-C was pressed
 };
 
 FlowState flow;
@@ -111,6 +121,8 @@ void pages_close() {
     win_close(flow.page_window[1]);
     win_show(flow.page_window[0]);
     win_select(flow.page_window[0]);
+    // The window holds only the fixed texts; the values, as saved, are written over them.
+    page_fields_show(1, config_record);
     write_at(CLOSING_ROW, 44, STATUS_BLANKS);
     write_at(CLOSING_ROW, 1, CLOSING_TEXT);
 }
@@ -123,30 +135,98 @@ void leave_without_editing() {
     pc_leave();
 }
 
-int refuse(const char* reason) {
+// A word quoted for a POSIX shell: in single quotes, each single quote as '\''.
+std::string shell_quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char ch : word) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return quoted + "'";
+}
+
+// Writes on standard error the command line that applies every setting changed in this run,
+// so that nothing typed is lost when the file cannot take it now. Nothing when none changed.
+// A value with bytes that quorin-cnf refuses (left over from a damaged field) cannot be given
+// on a command line, and is named instead of being sent raw to the terminal.
+void rescue_print() {
+    std::string command = "quorin-cnf set";
+    std::string left_out;
+    for (const ConfigSetting& s : config_settings) {
+        if (!config_setting_changed(s)) continue;
+        std::string value = config_value_get(config_record, s);
+        bool plain = true;
+        for (char ch : value) plain = plain && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
+        if (plain)
+            command += " " + shell_quoted(std::string(s.name) + "=" + value);
+        else
+            left_out += std::string(left_out.empty() ? "" : ", ") + s.name;
+    }
+    if (command.size() > sizeof "quorin-cnf set" - 1)
+        std::fprintf(stderr, "The settings changed in this run are saved with:\n%s\n", command.c_str());
+    if (!left_out.empty())
+        std::fprintf(stderr, "Left out, as they hold bytes that cannot be typed: %s\n", left_out.c_str());
+}
+
+// The refusal under the lock convention. `rescue`: the operator had already changed settings,
+// which are given back as a command.
+int refuse(const std::string& reason, bool rescue = false) {
+    config_close();
     leave_without_editing();
-    std::fprintf(stderr, "%s: %s\n", CONFIG_LOCKED_MESSAGE, reason);
+    std::fprintf(stderr, "%s: %s\n", CONFIG_LOCKED_MESSAGE, reason.c_str());
+    if (rescue) rescue_print();
     std::fprintf(stderr, "\nAbnormal program termination\n");
     return EXIT_REFUSED;
 }
 
-// A file that passed the test but could not be loaded is not edited, and nothing is written.
-int give_up_unreadable(const std::string& reason) {
+// Ctrl-C before the save: nothing is written.
+int leave_unchanged() {
+    config_close();
     leave_without_editing();
-    std::fprintf(stderr, "%s\n", reason.c_str());
-    return EXIT_ERROR;
+    std::fprintf(stderr, "%s\n", config_not_changed(CONFIG_FILE_NAME).c_str());
+    return EXIT_INTERRUPTED;
 }
 
-// The closing line asked for a key in the belief that the save would work; when it did not,
-// the program does not wait on that promise but says why and ends with its own status.
-int give_up_unsaved(const std::string& reason) {
-    // The line goes before the windows close, so that no frame of their closing effect shows it.
-    write_at(CLOSING_ROW, 1, std::string(sizeof CLOSING_TEXT - 1, ' ').c_str());
-    win_close_all(1);
-    win_clear();
-    pc_leave();
-    std::fprintf(stderr, "%s\nThe configuration was not saved.\n", reason.c_str());
+// A file that passed the test but could not be loaded (or created) is not edited.
+int give_up_loading(const ConfigResult& loaded) {
+    if (loaded.failure == ConfigFailure::LOCKED) return refuse(loaded.why);
+    leave_without_editing();
+    std::fprintf(stderr, "%s\n", loaded.reason.c_str());
+    if (loaded.failure != ConfigFailure::WRITE) return EXIT_ERROR;
+    std::fprintf(stderr, "%s\n", loaded.consequence.c_str());
     return EXIT_NOT_SAVED;
+}
+
+// Ctrl-C after a failed save: the file is left as the failure left it, and the changed
+// settings are given back as a command.
+int give_up_unsaved(const ConfigResult& saved) {
+    config_close();
+    leave_without_editing();
+    std::fprintf(stderr, "%s\n%s\n", saved.reason.c_str(), saved.consequence.c_str());
+    rescue_print();
+    return EXIT_NOT_SAVED;
+}
+
+// Row 23 after a failed save: why, and the two ways on.
+void save_failure_show(const std::string& why) {
+    write_at(CLOSING_ROW, 1, std::string(STATUS_ROW_INSIDE, ' ').c_str());
+    write_at(CLOSING_ROW, FAILED_REASON_COL, why.substr(0, FAILED_REASON_ROOM).c_str());
+    write_at(CLOSING_ROW, FAILED_KEYS_COL, FAILED_KEYS);
+}
+
+// Saves, and after a failure keeps the pages as they are with the reason on row 23 until the
+// operator chooses: Esc tries again, Ctrl-C leaves. Returns -1 once the record is saved, else
+// the exit status to end with.
+int save_until_done() {
+    for (;;) {
+        ConfigResult saved = config_save();
+        if (saved.ok) return -1;
+        if (saved.failure == ConfigFailure::LOCKED) return refuse(saved.why, true);
+        save_failure_show(saved.why);
+        for (;;) {
+            KeyCode key = key_get();
+            if (flow.interrupted) return give_up_unsaved(saved);
+            if (key == KEY_ESC) break;
+            beep();
+        }
+    }
 }
 
 }  // namespace
@@ -156,22 +236,31 @@ int editor_run(int argc, const char* path) {
     flow = FlowState{};
     flow.argc = std::int16_t(argc);
     start_up();
+    if (flow.interrupted) return leave_unchanged();
 
     ConfigFileTest test = config_file_test(path);
     if (test.read_only) return refuse(config_error_text(test.error));
     ConfigResult loaded = config_load(test.exists, path);
-    if (!loaded.ok) return give_up_unreadable(loaded.reason);
+    if (!loaded.ok) return give_up_loading(loaded);
 
     build_pages();
     page_loop();
+    if (flow.interrupted) return leave_unchanged();
+    int status = save_until_done();
+    if (status >= 0) return status;
     pages_close();
-    ConfigResult saved = config_save();
-    if (!saved.ok) return give_up_unsaved(saved.reason);
     key_get();
     win_close_all(1);
     win_clear();
     pc_leave();
     return EXIT_OK;
+}
+
+void editor_interrupt() {
+    flow.interrupted = true;
+    // Esc ends whatever waits for a key (the banner, a page, the closing line, the wait after a
+    // failed save); the flow then sees the mark.
+    pc.input.push_back(std::uint8_t(KEY_ESC));
 }
 
 void flow_reset() { flow = FlowState{}; }

@@ -16,6 +16,13 @@ namespace quorin {
 // written to standard error, so messages stay visible in the shell.
 int editor_run(int argc, const char* path = nullptr);
 
+// Ctrl-C, called from the flow while it waits for a key (the terminal presenter calls it in
+// place of key 3). At the banner or on a page the editor leaves without writing, with
+// EXIT_INTERRUPTED; at the closing line after a successful save it ends as any key does; after
+// a failed save it leaves with the command that would apply the changed settings, with
+// EXIT_NOT_SAVED.
+void editor_interrupt();
+
 // Gives the flow's state its initial values.
 void flow_reset();
 

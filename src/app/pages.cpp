@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/colours.h"
+#include "entry/picture.h"
 #include "output/cursor.h"
 
 namespace quorin {
@@ -39,6 +40,7 @@ struct PageField {
     char* record_field = nullptr;
     std::size_t width = 0;       // bytes of the record field, its NUL included
     char copy[FIELD_ROOM] = {};  // the field's bytes, always with a NUL in its last one
+    char shown[FIELD_ROOM] = {};  // the copy as it was first shown, to tell an edit
 };
 
 PageField page_fields[PAGE_COUNT][PAGE_MAX_FIELDS];
@@ -106,6 +108,17 @@ int define_page_fields(std::int16_t page, ConfigRecord& record) {
     return count;
 }
 
+// Makes the copy a field is edited in from its record field: the characters in front of the
+// first NUL, blanks from there on, and a NUL in the last byte whatever the record holds, so a
+// damaged field shows no more than its width and a short one can be typed over its width.
+void field_copy_make(PageField& f) {
+    std::size_t length = strnlen(f.record_field, f.width - 1);
+    std::memcpy(f.copy, f.record_field, length);
+    std::memset(f.copy + length, ' ', f.width - 1 - length);
+    f.copy[f.width - 1] = '\0';
+    std::memcpy(f.shown, f.copy, f.width);
+}
+
 }  // namespace
 
 void page_labels_draw(std::int16_t w) {
@@ -144,10 +157,7 @@ void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigR
     int count = page_field_count[page - 1] = define_page_fields(page, record);
     for (int i = 0; i < count; ++i) {
         PageField& f = page_fields[page - 1][i];
-        // The field's last byte is its NUL and never an entry position; the copy puts a NUL
-        // there whatever the record holds, so a damaged field shows no more than its width.
-        std::memcpy(f.copy, f.record_field, f.width - 1);
-        f.copy[f.width - 1] = '\0';
+        field_copy_make(f);
         form_add_field(form, w, f.row, f.col, f.copy, f.picture, nullptr, f.prompt, 0, attr_default,
                        attr_default);
     }
@@ -156,7 +166,16 @@ void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigR
 void page_fields_store(std::int16_t page) {
     for (int i = 0; i < page_field_count[page - 1]; ++i) {
         const PageField& f = page_fields[page - 1][i];
-        std::memcpy(f.record_field, f.copy, f.width - 1);
+        if (std::memcmp(f.copy, f.shown, f.width) != 0) std::memcpy(f.record_field, f.copy, f.width - 1);
+    }
+}
+
+void page_fields_show(std::int16_t page, ConfigRecord& record) {
+    int count = define_page_fields(page, record);
+    for (int i = 0; i < count; ++i) {
+        PageField& f = page_fields[page - 1][i];
+        field_copy_make(f);
+        getsay(0, f.row, f.col, f.copy, f.picture, screen_field_attr);
     }
 }
 

@@ -29,14 +29,19 @@ void page_numbers_draw(std::int16_t w, std::int16_t page);
 // Adds the fields of page `page` to `form` (which must be empty), each showing its current
 // value at once. The fields are edited in a copy of each record field whose last byte is
 // always a NUL, so that a damaged record (a field without a NUL) is never shown, read or
-// written past its own width; call page_fields_store after form_run to bring the edits into
-// the record.
+// written past its own width. A field whose text ends early (a NUL in front of its last byte)
+// shows and edits blanks from that NUL on, as a blank field does, so that its whole width can
+// be typed. Call page_fields_store after form_run to bring the edits into the record.
 void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigRecord& record);
 
-// Copies what was edited in the fields last added for page `page` back into the record they
-// came from. Only bytes in front of a field's first NUL can have changed, so every other byte,
-// the field's last one included, keeps its value.
+// Copies the fields last added for page `page` that the operator changed back into the record
+// they came from; a field left as it was shown keeps its bytes exactly as they were. The
+// field's last byte is never written.
 void page_fields_store(std::int16_t page);
+
+// Shows the values of page `page`'s fields in the record at their places, as page_fields_add
+// does, without adding them to a form (the closing screen shows page 1 so).
+void page_fields_show(std::int16_t page, ConfigRecord& record);
 
 // Writes the five general settings as plain brown text inside their bracket frames of window
 // w (pages 2 and 3, where they are shown but not edited), each cut to its entry width.

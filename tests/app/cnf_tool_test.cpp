@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 
 #include "app/cnf_tool.h"
 #include "app/config_file.h"
+#include "support/file_limit.h"
 #include "support/temp_dir.h"
 
 namespace quorin {
@@ -302,11 +305,53 @@ TEST_F(CnfTool, UnreadableFileAndFailedSave) {
     EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": cannot open: Is a directory\n");
     rmdir(cnf.c_str());
 
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
-    ASSERT_EQ(symlink("/dev/full", cnf.c_str()), 0);
-    r = run({"set", "board_name", "x", cnf});
+    // Under `ulimit -f 1` the record cannot be written whole: the bytes written are put back.
+    std::string original = blank_bytes();
+    original.replace(0, 3, "Old");
+    file_write(cnf, original);
+    {
+        test::FileSizeLimit limit(1024);
+        r = run({"set", "board_name", "New", cnf});
+    }
     EXPECT_EQ(r.status, EXIT_NOT_SAVED);
-    EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": cannot write: No space left on device\n");
+    EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": cannot write: File too large\nquorin-cnf: " + cnf +
+                         " was not changed.\n");
+    EXPECT_EQ(file_bytes(cnf), original);
+}
+
+// set and import take the writers' lock; a writer that cannot have it at once is refused with
+// the convention's message. show, get and export never wait for it.
+TEST_F(CnfTool, WritersAreRefusedWhileAnotherHoldsTheLock) {
+    file_write(cnf, blank_bytes());
+    file_write(dir.file("in.json"), "{\"board_name\": \"x\"}");
+    int holder = open(cnf.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const std::vector<std::string> writers[] = {{"set", "board_name", "x", cnf},
+                                                {"import", "--json", dir.file("in.json"), cnf}};
+    for (const auto& args : writers) {
+        SCOPED_TRACE(args[0]);
+        CnfResult r = run(args);
+        EXPECT_EQ(r.status, EXIT_REFUSED);
+        EXPECT_EQ(r.err, std::string(CONFIG_LOCKED_MESSAGE) + ": another program has the file open for changing\n");
+    }
+    const std::vector<std::string> readers[] = {{"show", cnf}, {"get", "board_name", cnf}, {"export", "--json", cnf}};
+    for (const auto& args : readers) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(run(args).status, EXIT_OK);
+    }
+    close(holder);
+    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+}
+
+// An empty file holds nothing to lose: set writes the blank record with the value.
+TEST_F(CnfTool, SetOnAnEmptyFileWritesTheBlankRecordWithTheValue) {
+    file_write(cnf, "");
+    CnfResult r = run({"set", "board_name", "Filled", cnf});
+    EXPECT_EQ(r.status, EXIT_OK) << r.err;
+    std::string expected = blank_bytes();
+    expected.replace(0, 6, "Filled");
+    EXPECT_EQ(file_bytes(cnf), expected);
 }
 
 TEST_F(CnfTool, UsageErrorsAndHelp) {

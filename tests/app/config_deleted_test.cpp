@@ -41,8 +41,9 @@ TEST_F(ConfigDeleted, SaveOfAFileDeletedOrReplacedMeanwhileFailsAndSaysSo) {
         config_record.board_name[0] = 'Z';
         ConfigResult saved = config_save();
         EXPECT_FALSE(saved.ok);
-        EXPECT_EQ(saved.reason, cnf + ": cannot save: the file was deleted while it was being edited");
-        EXPECT_EQ(config_handle, -1) << "closed all the same";
+        EXPECT_EQ(saved.reason, cnf + ": cannot save: the file has been deleted");
+        EXPECT_GE(config_handle, 0) << "kept open: the operator may still try again or leave";
+        config_close();
         EXPECT_EQ(test::file_bytes(cnf), c.replace ? other : "") << "nothing else is written";
         unlink(cnf.c_str());
     }

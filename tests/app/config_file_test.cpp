@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <filesystem>
+#include <vector>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -8,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/config_file.h"
+#include "support/file_limit.h"
 #include "support/temp_dir.h"
 
 namespace quorin {
@@ -168,8 +173,9 @@ TEST_F(ConfigFile, FileWithoutWriteBitsIsLockedEvenForRoot) {
     }
 }
 
-// Names that pass the lock test but cannot be opened or read: nothing is left open, and a
-// save afterwards refuses instead of writing a record of which nothing was read.
+// Names that pass the lock test but cannot be opened or read, or are no regular file:
+// nothing is left open, and a save afterwards refuses instead of writing a record of which
+// nothing was read.
 TEST_F(ConfigFile, UnreadableFileIsNotEditedAndNotWritten) {
     struct Case {
         const char* what;
@@ -178,51 +184,188 @@ TEST_F(ConfigFile, UnreadableFileIsNotEditedAndNotWritten) {
     };
     std::string plain = dir.file("PLAIN");
     file_write(plain, "x");
+    const std::string pipe = dir.file("PIPE.CNF"), to_dir = dir.file("TODIR.CNF");
     const Case cases[] = {
         {"directory", cnf, cnf + ": cannot open: Is a directory"},
         {"below a plain file", plain + "/QUORIN.CNF", plain + "/QUORIN.CNF: cannot open: Not a directory"},
-        {"empty file", dir.file("EMPTY.CNF"), dir.file("EMPTY.CNF") + ": cannot read: the file is empty"},
+        {"pipe", pipe, pipe + ": cannot open: it is not a regular file"},
+        {"own link to a directory", to_dir, to_dir + ": cannot open: Is a directory"},
+        {"own link to a device", dir.file("NULL.CNF"), dir.file("NULL.CNF") + ": cannot open: it is not a regular file"},
     };
     ASSERT_EQ(mkdir(cnf.c_str(), 0755), 0);
-    file_write(dir.file("EMPTY.CNF"), "");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(symlink(cnf.c_str(), to_dir.c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.file("NULL.CNF").c_str()), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConfigFileTest t = config_file_test(c.path.c_str());
-        EXPECT_TRUE(t.exists);
-        EXPECT_FALSE(t.read_only);
-        ConfigResult loaded = config_load(t.exists, c.path.c_str());
-        EXPECT_FALSE(loaded.ok);
-        EXPECT_EQ(loaded.reason, c.reason);
-        EXPECT_EQ(config_handle, -1);
-        EXPECT_EQ(record_bytes(config_record), std::string(CONFIG_RECORD_SIZE, '\0'));
-        EXPECT_FALSE(config_save().ok);
+        for (ConfigAccess access : {ConfigAccess::CHANGE, ConfigAccess::LOOK}) {
+            ConfigFileTest t = config_file_test(c.path.c_str());
+            EXPECT_TRUE(t.exists);
+            EXPECT_FALSE(t.read_only);
+            ConfigResult loaded = config_load(t.exists, c.path.c_str(), access);
+            EXPECT_FALSE(loaded.ok);
+            EXPECT_EQ(loaded.failure, ConfigFailure::READ);
+            // Read only, a directory opens, and is then refused as no regular file.
+            if (access == ConfigAccess::CHANGE || c.reason.find("Is a directory") == std::string::npos) {
+                EXPECT_EQ(loaded.reason, c.reason);
+            }
+            EXPECT_EQ(config_handle, -1);
+            EXPECT_EQ(record_bytes(config_record), std::string(CONFIG_RECORD_SIZE, '\0'));
+            EXPECT_FALSE(config_save().ok);
+        }
     }
-    EXPECT_EQ(file_bytes(dir.file("EMPTY.CNF")), "");
     EXPECT_EQ(file_bytes(plain), "x");
 }
 
-TEST_F(ConfigFile, CreationNeverWritesOverAFileThatAppeared) {
+// An empty file holds nothing to lose: it loads as the blank record and the save writes it.
+TEST_F(ConfigFile, EmptyFileIsTheBlankRecord) {
+    file_write(cnf, "");
+    ConfigResult loaded = config_load(true, cnf.c_str());
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    EXPECT_EQ(record_bytes(config_record), blank_bytes());
+    config_value_set(config_record, *config_setting_find("board_name"), "Filled");
+    ASSERT_TRUE(config_save().ok);
+    std::string expected = blank_bytes();
+    expected.replace(0, 6, "Filled");
+    EXPECT_EQ(file_bytes(cnf), expected);
+}
+
+// A missing file is made whole beside its name and linked into place: the directory holds
+// nothing else afterwards, and a file that appeared meanwhile is loaded, never written over.
+TEST_F(ConfigFile, CreationLinksAWholeFileIntoPlaceAndKeepsOneThatAppeared) {
+    ASSERT_TRUE(config_load(false, cnf.c_str()).ok);
+    config_close();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"QUORIN.CNF"});
+    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+
     const std::string content = pattern_bytes(1028);
     file_write(cnf, content);
     ConfigResult loaded = config_load(false, cnf.c_str());
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_EQ(loaded.reason, cnf + ": cannot create: File exists");
+    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    EXPECT_EQ(record_bytes(config_record), content);
+    config_close();
     EXPECT_EQ(file_bytes(cnf), content);
-    EXPECT_EQ(config_handle, -1);
 }
 
-TEST_F(ConfigFile, FailedSaveIsReportedAndClosesTheFile) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
-    ASSERT_EQ(symlink("/dev/full", cnf.c_str()), 0);
-    ConfigFileTest t = config_file_test(cnf.c_str());
-    ASSERT_TRUE(t.exists);
-    ASSERT_FALSE(t.read_only);
-    ConfigResult loaded = config_load(true, cnf.c_str());
-    ASSERT_TRUE(loaded.ok) << loaded.reason;
+// Under a file size limit of 1024 bytes (ulimit -f 1) the record cannot be written whole:
+// a short file fails when the space is reserved, a full one after 1024 bytes were written.
+// Either way the file is given back exactly as it was, stays open for another try, and the
+// try after the limit is lifted saves.
+TEST_F(ConfigFile, SaveThatFailsPartWayPutsTheOldBytesBackAndCanBeTriedAgain) {
+    struct Case {
+        std::size_t size;
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, "cannot reserve space: File too large"},
+        {500, "cannot reserve space: File too large"},
+        {1028, "cannot write: File too large"},
+        {1100, "cannot write: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string original = pattern_bytes(c.size);
+        file_write(cnf, original);
+        ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+        config_value_set(config_record, *config_setting_find("cnames_path"), "c:\\main\\cnames");
+        const std::string wanted = record_bytes(config_record);
+        {
+            test::FileSizeLimit limit(1024);
+            ConfigResult saved = config_save();
+            EXPECT_FALSE(saved.ok);
+            EXPECT_EQ(saved.failure, ConfigFailure::WRITE);
+            EXPECT_EQ(saved.why, c.why);
+            EXPECT_EQ(saved.reason, cnf + ": " + c.why);
+            EXPECT_FALSE(saved.damaged);
+            EXPECT_EQ(saved.consequence, cnf + " was not changed.");
+            EXPECT_EQ(file_bytes(cnf), original);
+            EXPECT_GE(config_handle, 0) << "kept open and locked for another try";
+        }
+        ASSERT_TRUE(config_save().ok);
+        std::string expected = wanted + (c.size > 1028 ? original.substr(1028) : "");
+        EXPECT_EQ(file_bytes(cnf), expected);
+    }
+}
+
+// A missing file that cannot be written whole is not made: no short file under the name, and
+// no temporary file beside it.
+TEST_F(ConfigFile, CreationThatFailsLeavesNothing) {
+    test::FileSizeLimit limit(1024);
+    ConfigResult loaded = config_load(false, cnf.c_str());
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.failure, ConfigFailure::WRITE);
+    EXPECT_EQ(loaded.reason, cnf + ": cannot create: File too large");
+    EXPECT_EQ(loaded.consequence, cnf + " was not created.");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A program that takes no lock changed the file while it was edited: the settings changed here
+// are written over its record, everything else (reserved bytes included) keeps its bytes, and
+// the record in memory is what was written.
+TEST_F(ConfigFile, SaveKeepsWhatAnotherProgramChangedOnDisk) {
+    const ConfigSetting& board = *config_setting_find("board_name");
+    const ConfigSetting& dl1 = *config_setting_find("download_directory.1");
+    const ConfigSetting& gen = *config_setting_find("gen_directory");
+    file_write(cnf, blank_bytes());
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    config_value_set(config_record, dl1, "c:\\mine");
+    config_value_set(config_record, gen, "c:\\both");
+
+    ConfigRecord theirs{};
+    config_record_blank(theirs);
+    config_value_set(theirs, board, "Theirs");
+    config_value_set(theirs, gen, "c:\\theirs");
+    std::memset(theirs.reserved_text, 'R', sizeof theirs.reserved_text);
+    theirs.reserved_byte = 0x7E;
+    file_write(cnf, record_bytes(theirs) + "tail");
+
+    ASSERT_TRUE(config_save().ok);
+    ConfigRecord expected = theirs;
+    config_value_set(expected, dl1, "c:\\mine");
+    config_value_set(expected, gen, "c:\\both");
+    EXPECT_EQ(file_bytes(cnf), record_bytes(expected) + "tail");
+    EXPECT_EQ(record_bytes(config_record), record_bytes(expected));
+}
+
+// Writers exclude each other with an exclusive lock on the file; one that looks never waits.
+TEST_F(ConfigFile, AWriterHoldsTheLockFromLoadUntilTheSave) {
+    file_write(cnf, blank_bytes());
+    int other = open(cnf.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    ConfigResult refused = config_load(true, cnf.c_str());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.failure, ConfigFailure::LOCKED);
+    EXPECT_EQ(refused.why, CONFIG_LOCK_HELD);
+    EXPECT_EQ(config_handle, -1);
+    EXPECT_TRUE(config_load(true, cnf.c_str(), ConfigAccess::LOOK).ok) << "a look never waits";
+    config_close();
+    ASSERT_EQ(flock(other, LOCK_UN), 0);
+
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ASSERT_TRUE(config_save().ok);
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "the save closed the file and its lock";
+    close(other);
+}
+
+// Another program took the file under the convention (cleared its write bits) while it was
+// edited: nothing is written.
+TEST_F(ConfigFile, WriteBitsClearedBeforeTheSaveLockTheFile) {
+    file_write(cnf, blank_bytes());
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    config_value_set(config_record, *config_setting_find("board_name"), "Lost");
+    ASSERT_EQ(chmod(cnf.c_str(), 0444), 0);
     ConfigResult saved = config_save();
     EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.reason, cnf + ": cannot write: No space left on device");
-    EXPECT_EQ(config_handle, -1);
+    EXPECT_EQ(saved.failure, ConfigFailure::LOCKED);
+    EXPECT_EQ(saved.why, "Permission denied");
+    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+    config_close();
 }
 
 TEST_F(ConfigFile, SaveGoesToTheFileOpenedAtLoad) {

@@ -39,7 +39,9 @@ bool banner_on_screen() {
     return false;
 }
 
-bool field_waiting() { return screen_cell(23, 3).ch != ' ' && page_on_screen() != 0; }
+bool save_failed_waiting() { return screen_text(23, 46, 17) == "[ESC] = Try Again"; }
+
+bool field_waiting() { return screen_cell(23, 3).ch != ' ' && page_on_screen() != 0 && !save_failed_waiting(); }
 
 bool closing_waiting() { return screen_text(23, 19, 5) == "Press"; }
 
@@ -69,6 +71,10 @@ void EditorFlowTest::at_field(std::vector<KeyCode> keys, std::function<void()> l
 
 void EditorFlowTest::at_closing(std::vector<KeyCode> keys, std::function<void()> look) {
     steps.push_back({closing_waiting, std::move(keys), std::move(look)});
+}
+
+void EditorFlowTest::at_save_failed(std::vector<KeyCode> keys, std::function<void()> look) {
+    steps.push_back({save_failed_waiting, std::move(keys), std::move(look)});
 }
 
 void EditorFlowTest::at_field_after(double seconds, std::vector<KeyCode> keys,

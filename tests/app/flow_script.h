@@ -25,6 +25,7 @@ Bytes blank_record_bytes();
 int page_on_screen();
 bool banner_on_screen();
 bool field_waiting();    // a field of a page waits for a key (its prompt stands on row 23)
+bool save_failed_waiting();  // a failed save waits for Esc or Ctrl-C (its keys stand on row 23)
 bool closing_waiting();  // the closing line waits for a key
 
 class EditorFlowTest : public UiTest {
@@ -37,6 +38,7 @@ protected:
     void at_banner(std::vector<KeyCode> keys, std::function<void()> look = {});
     void at_field(std::vector<KeyCode> keys, std::function<void()> look = {});
     void at_closing(std::vector<KeyCode> keys, std::function<void()> look = {});
+    void at_save_failed(std::vector<KeyCode> keys, std::function<void()> look = {});
     // As at_field, but only once `seconds` have passed on the clock since the run began.
     void at_field_after(double seconds, std::vector<KeyCode> keys, std::function<void()> look = {});
 

@@ -11,6 +11,10 @@
 #include "console/keyboard.h"
 #include "console/pc.h"
 #include "flow_script.h"
+#include "app/flow.h"
+#include "app/pages.h"
+#include "console/colours.h"
+#include "support/file_limit.h"
 #include "support/fixture.h"
 
 namespace quorin {
@@ -332,16 +336,152 @@ TEST_F(EditorFlow, UnreadableFileEndsWithStatusTwoAndWritesNothing) {
     EXPECT_TRUE(pages_seen.empty()) << "no page is shown";
 }
 
-TEST_F(EditorFlow, FailedSaveIsReportedWithStatusFour) {
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
-    std::filesystem::create_symlink("/dev/full", path);
+// A save that fails (here under a file size limit of 1024 bytes) keeps the editor on the page
+// with the reason on row 23; other keys only beep; Esc tries again, and once the limit is
+// lifted the save goes through and the closing line follows.
+TEST_F(EditorFlow, FailedSaveStaysOnThePageAndEscTriesAgain) {
+    write_file(test::blank_record_bytes());
+    test::FileSizeLimit limit(1024);
+    at_field(keys_of("Kept"));
     at_field({KEY_ESC});
+    at_save_failed({'x'}, [&] {
+        EXPECT_EQ(screen_text(23, 3, 28), "cannot write: File too large");
+        EXPECT_EQ(screen_text(23, 46, 31), "[ESC] = Try Again  [^C] = Leave");
+        EXPECT_EQ(page_on_screen(), 1);
+        EXPECT_EQ(screen_text(4, 22, 4), "Kept");
+        EXPECT_EQ(file_bytes(), test::blank_record_bytes()) << "the bytes written were put back";
+    });
+    at_save_failed({KEY_ESC}, [&] {
+        EXPECT_GE(pc.port_log.size(), 1u) << "the other key beeped";
+        limit.lift();
+    });
+    at_closing({'x'});
+    Bytes expected = test::blank_record_bytes();
+    put(expected, BOARD, "Kept");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(file_bytes(), expected);
+}
+
+// Ctrl-C after a failed save leaves with status 4 and gives the changed settings back as one
+// quorin-cnf command, each NAME=VALUE quoted for a POSIX shell.
+TEST_F(EditorFlow, CtrlCAfterAFailedSavePrintsTheCommandThatAppliesTheChanges) {
+    write_file(test::blank_record_bytes());
+    test::FileSizeLimit limit(1024);
+    at_field(keys_of("Joe's BBS"));
+    at_field({KEY_DOWN, 'c', ':', '\\', 'x', KEY_ESC});
+    at_save_failed({}, [] { editor_interrupt(); });
     testing::internal::CaptureStderr();
     int status = run();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 4);
-    EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
-    EXPECT_EQ(closing_waiting(), false) << "no closing line is left claiming the work is done";
+    EXPECT_EQ(err, path + ": cannot write: File too large\n" + path + " was not changed.\n"
+                   "The settings changed in this run are saved with:\n"
+                   "quorin-cnf set 'board_name=Joe'\\''s BBS' 'xtract_directory=C:\\X'\n");
+    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
+}
+
+// Ctrl-C leaves at the banner and on every page without writing anything, with status 130;
+// at the closing line, after the save, it ends as any key does.
+TEST_F(EditorFlow, CtrlCLeavesWithoutSavingExceptAtTheClosingLine) {
+    struct Case {
+        const char* where;
+        int pgdn;  // pages passed before Ctrl-C; -1: at the banner; 3: at the closing line
+        int status;
+    };
+    const Case cases[] = {{"banner", -1, 130}, {"page 1", 0, 130}, {"page 2", 1, 130},
+                          {"page 3", 2, 130}, {"closing line", 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Bytes file = test::blank_record_bytes();
+        put(file, BOARD, "Before");
+        write_file(file);
+        auto interrupt = [] { editor_interrupt(); };
+        if (c.pgdn < 0) {
+            at_banner({}, interrupt);
+        } else {
+            at_field(keys_of("Typed"));
+            for (int i = 0; i < std::min(c.pgdn, 2); ++i) at_field({KEY_PGDN});
+            if (c.pgdn < 3) at_field({}, interrupt);
+            if (c.pgdn == 3) at_field({KEY_ESC});
+            if (c.pgdn == 3) at_closing({}, interrupt);
+        }
+        testing::internal::CaptureStderr();
+        int status = run();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        if (c.status == 130) {
+            EXPECT_EQ(err, "QUORIN.CNF was not changed.\n");
+            EXPECT_EQ(file_bytes(), file);
+        } else {
+            put(file, BOARD, "Typede");  // typed over the first five characters
+            EXPECT_EQ(file_bytes(), file);
+        }
+        test::reset_everything();
+        flow_reset();
+        frame_reset();
+        pages_reset();
+    }
+}
+
+// The closing screen shows page 1 with the values as saved, whichever page Esc came from,
+// and with what another program wrote meanwhile to a setting the operator left alone.
+TEST_F(EditorFlow, ClosingScreenShowsPageOneWithTheValuesAsSaved) {
+    Bytes file = test::blank_record_bytes();
+    put(file, BOARD, "Night Owl");
+    put(file, download(1), "C:\\DL1");
+    write_file(file);
+    at_field({KEY_PGDN});
+    at_field({KEY_PGDN});
+    at_field({'E', KEY_ESC}, [&] {
+        // Another program, taking no lock, sets the CNAMES path.
+        Bytes changed = file_bytes();
+        put(changed, CNAMES, "C:\\THEIRS");
+        write_file(changed);
+    });
+    at_closing({'x'}, [&] {
+        EXPECT_EQ(page_on_screen(), 1);
+        EXPECT_EQ(screen_text(4, 22, 9), "Night Owl");
+        EXPECT_EQ(screen_text(8, 22, 9), "C:\\THEIRS");
+        EXPECT_EQ(screen_text(14, 15, 6), "C:\\DL1");
+        EXPECT_EQ(screen_cell(4, 22).attr, colour_brown + colour_bright);
+    });
+    EXPECT_EQ(run(), 0);
+    put(file, CNAMES, "C:\\THEIRS");
+    put(file, download(29), "E");
+    EXPECT_EQ(file_bytes(), file);
+}
+
+// A file of one byte: every field but the first character of the board name is zero bytes.
+// Each field is edited over its whole width as if blank; fields left alone are saved as they
+// were, zero bytes and all.
+TEST_F(EditorFlow, FieldsWhoseTextEndsEarlyAreEditedOverTheirWholeWidth) {
+    write_file(Bytes{'A'});
+    std::vector<KeyCode> keys;
+    for (int i = 0; i < 30; ++i) keys.push_back('b');
+    keys.push_back(KEY_ENTER);
+    keys.push_back('x');
+    keys.push_back(KEY_ESC);
+    at_field(keys, [&] {
+        EXPECT_EQ(screen_text(4, 22, 30), "A" + std::string(29, ' '));
+        EXPECT_EQ(screen_text(5, 22, 20), std::string(20, ' '));
+    });
+    at_closing({'x'}, [&] {
+        EXPECT_EQ(screen_text(4, 22, 30), "b" + std::string(29, 'b'));
+    });
+    EXPECT_EQ(run(), 0);
+    Bytes expected(1028, 0);
+    put(expected, BOARD, std::string(30, 'b'));
+    put(expected, XTRACT_DIR, "X" + std::string(19, ' '));
+    EXPECT_EQ(file_bytes(), expected);
+}
+
+// An empty file is the blank record: blank fields, and a save of 1028 bytes.
+TEST_F(EditorFlow, EmptyFileIsEditedAsTheBlankRecord) {
+    write_file(Bytes{});
+    at_field({KEY_ESC}, [&] { expect_blank_field(4, 22, 30, colour_brown + colour_bright); });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
 }
 
 TEST_F(EditorFlow, DamagedFieldsAreShownCutAndNeverWrittenPastTheirWidth) {

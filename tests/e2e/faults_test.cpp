@@ -1,6 +1,6 @@
 // The editor (build/quorincfg in a pseudo-terminal) under faults from outside: a signal while a
-// field is edited, a save that fails, a file deleted behind its back, a directory in the file's
-// place, and damaged files whose bytes would drive the terminal if they reached it raw.
+// field is edited, a directory or a pipe in the file's place, and damaged files whose bytes
+// would drive the terminal if they reached it raw.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -127,46 +127,6 @@ TEST_F(EditorFaults, InterruptWhileAFieldIsEditedEndsWithoutSavingAndGivesTheTer
     EXPECT_EQ(run->stderr_text(), "");
 }
 
-// Writing the record fails: because the device is full, or because another program deleted
-// the file while it was edited (the write itself would succeed into a file without a name).
-// Either way the program says why, ends with status 4 without waiting for a key, and the
-// closing line, which promises a finished job, never reaches the terminal.
-TEST_F(EditorFaults, AFailedSaveIsReportedWithStatusFourAndNoClosingLine) {
-    struct Case {
-        const char* name;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"symlink to /dev/full", "QUORIN.CNF: cannot write: No space left on device\n"},
-        {"deleted while edited", "QUORIN.CNF: cannot save: the file was deleted while it was being edited\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        bool full = c.name[0] == 's';
-        std::filesystem::remove(cnf());
-        if (full) {
-            if (access("/dev/full", W_OK) != 0) continue;
-            std::filesystem::create_symlink("/dev/full", cnf());
-        } else {
-            file_write(cnf(), blank_record());
-        }
-        auto run = start();
-        pass_banner(*run);
-        run->send("Lost");
-        if (!full) {
-            ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 26; }, WAIT_MS)) << run->screen_text();
-            ASSERT_EQ(unlink(cnf().c_str()), 0);
-        }
-        run->send_key(27);
-        expect_ended_with(*run, 4);
-        EXPECT_EQ(run->stderr_text(), c.reason + "The configuration was not saved.\n");
-        EXPECT_EQ(run->output().find(CLOSING_TEXT), std::string::npos);
-        if (!full) {
-            EXPECT_FALSE(std::filesystem::exists(cnf())) << "nothing is made up in its place";
-        }
-    }
-}
-
 // A name that cannot be loaded as a file: a directory, and a pipe, whose reading would hang a
 // program that waited on it. Neither is edited or written to.
 TEST_F(EditorFaults, ANameThatIsNoRegularFileEndsWithStatusTwoAndNothingWritten) {
@@ -176,7 +136,7 @@ TEST_F(EditorFaults, ANameThatIsNoRegularFileEndsWithStatusTwoAndNothingWritten)
     };
     const Case cases[] = {
         {"directory", "QUORIN.CNF: cannot open: Is a directory\n"},
-        {"pipe", "QUORIN.CNF: cannot read: Illegal seek\n"},
+        {"pipe", "QUORIN.CNF: cannot open: it is not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
