@@ -14,6 +14,7 @@
 #include "console/terminal/renderer.h"
 #include "support/child_process.h"
 #include "support/pty_harness.h"
+#include "support/temp_dir.h"
 
 namespace quorin::test {
 namespace {
@@ -297,17 +298,66 @@ TEST_F(Termcheck, ClockTicksWhileWaitingForAKey) {
         << "the clock stood at " << first;
 }
 
-TEST(TermcheckRefusal, UnknownTerminalTypeIsOneLineAndAFailure) {
-    PtyProgram::Options options = termcheck();
-    options.term = "no-such-terminal-type";
-    PtyProgram run(options);
-    ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));
-    EXPECT_EQ(run.exit_code(), 2);
-    EXPECT_EQ(run.stderr_text(),
-              "quorin-termcheck: This program needs a terminal: terminal type \"no-such-terminal-type\" "
-              "(TERM) is unknown.\n");
-    EXPECT_TRUE(run.modes_restored());
-    EXPECT_FALSE(run.alt_screen());
+// A type the server's terminal database lacks (here: none of it can be found in TERMINFO, and
+// TERMINFO_DIRS names nothing more) runs as an xterm-compatible terminal, in the colours its
+// name and COLORTERM suggest.
+TEST(TermcheckBuiltIn, TypesWithoutATerminfoEntryRunWithBuiltInCapabilities) {
+    TempDir empty;
+    struct {
+        const char* term;
+        const char* colorterm;
+        int fg_of_bright_white;  // the palette entry shown for attribute 0Fh
+        bool bold;
+    } cases[] = {
+        {"xterm-kitty", nullptr, pc_colour_256(15), false},
+        {"no-such-terminal-type", "truecolor", pc_colour_256(15), false},
+        {"no-such-terminal-type", nullptr, 7, true},  // eight colours: bright is bold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + (c.colorterm ? " COLORTERM=" + std::string(c.colorterm) : ""));
+        PtyProgram::Options options = termcheck();
+        options.term = c.term;
+        options.env = {{"TERMINFO", empty.path()}, {"TERMINFO_DIRS", ""}};
+        if (c.colorterm) options.env.emplace_back("COLORTERM", c.colorterm);
+        else options.unset_env.push_back("COLORTERM");
+        PtyProgram run(options);
+        ASSERT_TRUE(run.wait_for_text("KEY 0:", TIMEOUT_MS, 24)) << run.screen_text() << run.stderr_text();
+        EXPECT_EQ(run.cell(2, 1).glyph, cp437_utf8(65));
+        CellView bright = run.cell(8, 15);
+        EXPECT_EQ(bright.fg, c.fg_of_bright_white);
+        EXPECT_EQ(bright.bold, c.bold);
+        run.send(xterm_key(KEY_UP));
+        EXPECT_TRUE(run.wait_for_text("KEY 1: 00 48 ", TIMEOUT_MS, 24)) << run.row_text(24);
+        run.send("\x18");
+        ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));
+        EXPECT_EQ(run.exit_code(), 0);
+        EXPECT_TRUE(run.modes_restored());
+    }
+}
+
+// Without a type, or with one that cannot place the cursor, the program refuses in one line
+// that says what to set.
+TEST(TermcheckRefusal, NoTypeOrADumbTypeIsOneLineSayingWhatToSet) {
+    struct {
+        const char* term;  // empty: TERM unset
+        const char* message;
+    } cases[] = {
+        {"", "quorin-termcheck: This program needs a terminal: TERM is not set; set TERM to your terminal's "
+             "type, for example TERM=xterm-256color.\n"},
+        {"dumb", "quorin-termcheck: This program needs a terminal: terminal type \"dumb\" (TERM) cannot place "
+                 "the cursor; set TERM to your terminal's type, for example TERM=xterm-256color.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyProgram::Options options = termcheck();
+        options.term = c.term;
+        PtyProgram run(options);
+        ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));
+        EXPECT_EQ(run.exit_code(), 2);
+        EXPECT_EQ(run.stderr_text(), c.message);
+        EXPECT_TRUE(run.modes_restored());
+        EXPECT_FALSE(run.alt_screen());
+    }
 }
 
 TEST(TermcheckRefusal, NoTerminalAtAllIsOneLineAndAFailure) {

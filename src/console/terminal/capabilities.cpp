@@ -41,12 +41,17 @@ std::string printable(const char* text) {
 
 }  // namespace
 
-bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::string& why) {
+bool terminal_capabilities(const char* term, const char* colorterm, TerminalCapabilities& caps, std::string& why) {
+    const std::string cannot_place_cursor =
+        "terminal type \"" + printable(term) + "\" (TERM) cannot place the cursor; " + TERM_HINT;
+    if (std::string(term) == "dumb") {
+        why = cannot_place_cursor;
+        return false;
+    }
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != OK) {
-        why = error == -1 ? "the terminal database cannot be found"
-                          : "terminal type \"" + printable(term) + "\" (TERM) is unknown";
-        return false;
+        caps = builtin_capabilities(term, colorterm);
+        return true;
     }
     bool addressable = has_string(tigetstr("cup"));
     if (addressable) {
@@ -60,7 +65,7 @@ bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::st
             if (has_string(value)) caps.keys.emplace_back(value, name.key);
         }
     } else {
-        why = "terminal type \"" + printable(term) + "\" (TERM) cannot place the cursor";
+        why = cannot_place_cursor;
     }
     del_curterm(cur_term);
     return addressable;

@@ -1,4 +1,5 @@
-// What the terminal database says about the terminal: its colours and the key strings it sends.
+// What the terminal database says about the terminal: its colours and the key strings it sends;
+// for a type it does not know, what an xterm-compatible terminal of that name can do.
 #pragma once
 
 #include <string>
@@ -16,8 +17,20 @@ struct TerminalCapabilities {
     TerminalTraits traits{false, false};                // the shorter forms the renderer may use
 };
 
-// Looks `term` up in the terminal database. Returns true and fills `caps`; returns false with a
-// one-line reason in `why` when the type is unknown or cannot place the cursor.
-bool terminal_capabilities(const char* term, TerminalCapabilities& caps, std::string& why);
+// Looks `term` up in the terminal database and fills `caps`. A type the database lacks (the
+// common case over SSH for newer terminals), or no database at all, gets
+// builtin_capabilities. Returns false with a one-line reason in `why`, naming what to set, for
+// "dumb" and for a type that cannot place the cursor.
+bool terminal_capabilities(const char* term, const char* colorterm, TerminalCapabilities& caps, std::string& why);
+
+// An xterm-compatible terminal: the decoder's built-in key forms, the cursor saved and
+// restored, cells erased in the background colour, and the colours that COLORTERM (null when
+// unset) and the type's name suggest: 256 for "truecolor", "24bit", a name with "256color" or
+// one of the newer terminals that all have them; 16 for "16color" or "88color" in the name;
+// none for a "mono" type; else 8.
+TerminalCapabilities builtin_capabilities(const char* term, const char* colorterm);
+
+// The end of every refusal over TERM: what to do about it.
+extern const char TERM_HINT[];
 
 }  // namespace quorin

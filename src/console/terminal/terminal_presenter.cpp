@@ -235,12 +235,12 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
     }
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') {
-        message = "This program needs a terminal: TERM is not set.";
+        message = std::string("This program needs a terminal: TERM is not set; ") + TERM_HINT + ".";
         return -1;
     }
     TerminalCapabilities caps;
     std::string why;
-    if (!terminal_capabilities(term, caps, why)) {
+    if (!terminal_capabilities(term, std::getenv("COLORTERM"), caps, why)) {
         message = "This program needs a terminal: " + why + ".";
         return -1;
     }

@@ -33,7 +33,7 @@ struct TerminalOptions {
 // NO_COLOR set: monochrome adapter); QUORIN_NO_EFFECTS set switches every opening and
 // closing effect to its immediate form (effects_immediate). Returns 0. Returns -1 without
 // touching the terminal when there is none to take (standard input or output not a terminal,
-// TERM unset or unknown, a terminal that cannot place the cursor); `message` then holds one
+// TERM unset or "dumb", a terminal that cannot place the cursor); `message` then holds one
 // line saying why, without a newline, for the program to print before it ends with a non-zero
 // status.
 int terminal_start(std::string& message, const TerminalOptions& options = {});
