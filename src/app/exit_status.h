@@ -5,6 +5,9 @@
 namespace quorin {
 
 constexpr int EXIT_OK = 0;
+// quorin-cnf: standard output could not be written (a failed or short write, a failed flush), so
+// what it printed is lost. The editor ends with the same 1 on a terminal error.
+constexpr int EXIT_OUTPUT_FAILED = 1;
 // The editor: QUORIN.CNF exists but could not be opened or read. quorin-cnf: that, or a command
 // it refused (usage, unknown setting, refused value, missing file).
 constexpr int EXIT_ERROR = 2;

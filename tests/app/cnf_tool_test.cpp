@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,8 +16,14 @@
 
 #include "app/cnf_tool.h"
 #include "app/config_file.h"
+#include "console/version.h"
+#include "support/child_process.h"
 #include "support/file_limit.h"
 #include "support/temp_dir.h"
+
+#ifndef QUORIN_BUILD_DIR
+#error "QUORIN_BUILD_DIR must name the build directory that holds quorin-cnf"
+#endif
 
 namespace quorin {
 namespace {
@@ -158,7 +167,7 @@ TEST_F(CnfTool, ExportThenImportGivesTheSameBytes) {
     EXPECT_EQ(file_bytes(cnf), original);
 
     std::string other = dir.file("OTHER.CNF");
-    CnfResult fresh = run({"import", "--json", "-", other}, exported.out);
+    CnfResult fresh = run({"import", "--json", "--create", "-", other}, exported.out);
     ASSERT_EQ(fresh.status, EXIT_OK) << fresh.err;
     EXPECT_EQ(file_bytes(other), original);
 }
@@ -200,10 +209,10 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
         {"path too long", {"set", "cnames_path", std::string(21, 'c')}, "", EXIT_ERROR,
          "quorin-cnf: cnames_path: the value is 21 characters long; at most 20 are allowed\n"},
         {"control character", {"set", "xtract_directory", "c:\tx"}, "", EXIT_ERROR,
-         "quorin-cnf: xtract_directory: control character 0x09 at position 3 is not allowed; "
+         "quorin-cnf: xtract_directory: control character U+0009 at position 3 is not allowed; "
          "only characters 32-127 are\n"},
         {"non-ASCII", {"set", "board_name=Caf\xc3\xa9"}, "", EXIT_ERROR,
-         "quorin-cnf: board_name: non-ASCII byte 0xC3 at position 4 is not allowed; "
+         "quorin-cnf: board_name: character U+00E9 at position 4 is not allowed; "
          "only characters 32-127 are\n"},
         {"one bad pair of several",
          {"set", "board_name=fine", "gen_directory=" + std::string(25, 'g'), "nothing=1"}, "",
@@ -251,51 +260,14 @@ TEST_F(CnfTool, InvalidJsonIsRefused) {
     CnfResult r = run({"import", "--json", "-", cnf}, R"({"board_name": "unterminated)");
     EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_EQ(r.err.rfind("quorin-cnf: -: not valid JSON: ", 0), 0u) << r.err;
-    // The parser quotes what it read; a C1 control in UTF-8 (U+009B, CSI) must not pass.
+    // A C1 control in UTF-8 (U+009B, CSI) in the text must not reach the message.
     r = run({"import", "--json", "-", cnf}, "{\"board_name\": \"a\xc2\x9b" "2J");
     EXPECT_EQ(r.status, EXIT_ERROR);
-    EXPECT_NE(r.err.find("a\\xC2\\x9B2J"), std::string::npos) << r.err;
-    for (char c : r.err) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << r.err;
+    EXPECT_EQ(r.err, "quorin-cnf: -: not valid JSON: line 1, column 21: the text ends inside a string\n");
     r = run({"import", "--json", dir.file("absent.json"), cnf});
     EXPECT_EQ(r.status, EXIT_ERROR);
-    EXPECT_EQ(r.err, "quorin-cnf: " + dir.file("absent.json") + ": cannot read: No such file or directory\n");
+    EXPECT_EQ(r.err, "quorin-cnf: " + dir.file("absent.json") + ": cannot open: No such file or directory\n");
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
-}
-
-TEST_F(CnfTool, ReadingCommandsNeedAnExistingFile) {
-    for (auto args : {std::vector<std::string>{"show"}, {"get", "board_name"}, {"export", "--json"}}) {
-        SCOPED_TRACE(args[0]);
-        args.push_back(cnf);
-        CnfResult r = run(args);
-        EXPECT_EQ(r.status, EXIT_ERROR);
-        EXPECT_EQ(r.err, "quorin-cnf: " + cnf + ": No such file or directory\n");
-        EXPECT_NE(access(cnf.c_str(), F_OK), 0);
-    }
-}
-
-// The lock convention: every command refuses a file without write permission, root or not,
-// with the editor's message and status, and leaves it as it was.
-TEST_F(CnfTool, ReadOnlyFileIsRefusedByEveryCommand) {
-    const std::string content = blank_bytes() + "tail";
-    file_write(cnf, content);
-    ASSERT_EQ(chmod(cnf.c_str(), 0444), 0);
-    const std::vector<std::vector<std::string>> commands = {
-        {"show"}, {"get", "board_name"}, {"set", "board_name", "x"},
-        {"set", "board_name=x", "gen_directory=y"}, {"export", "--json"},
-    };
-    for (auto args : commands) {
-        SCOPED_TRACE(args[0]);
-        args.push_back(cnf);
-        CnfResult r = run(args);
-        EXPECT_EQ(r.status, EXIT_REFUSED);
-        EXPECT_EQ(r.err, LOCKED);
-        EXPECT_EQ(r.out, "");
-    }
-    CnfResult r = run({"import", "--json", "-", cnf}, R"({"board_name": "x"})");
-    EXPECT_EQ(r.status, EXIT_REFUSED);
-    EXPECT_EQ(r.err, LOCKED);
-    chmod(cnf.c_str(), 0644);
-    EXPECT_EQ(file_bytes(cnf), content);
 }
 
 TEST_F(CnfTool, UnreadableFileAndFailedSave) {
@@ -354,6 +326,9 @@ TEST_F(CnfTool, SetOnAnEmptyFileWritesTheBlankRecordWithTheValue) {
     EXPECT_EQ(file_bytes(cnf), expected);
 }
 
+// The usage as --help shows it first: the synopsis, up to the first empty line.
+std::string synopsis(const std::string& help) { return help.substr(0, help.find("\n\n") + 1); }
+
 TEST_F(CnfTool, UsageErrorsAndHelp) {
     CnfResult help = run({"--help"});
     EXPECT_EQ(help.status, EXIT_OK);
@@ -368,19 +343,266 @@ TEST_F(CnfTool, UsageErrorsAndHelp) {
         {{}, "quorin-cnf: no command given"},
         {{"frobnicate"}, "quorin-cnf: unknown command \"frobnicate\""},
         {{"show", "a", "b"}, "quorin-cnf: show takes at most one FILE"},
+        {{"show", "--json"}, "quorin-cnf: unknown option \"--json\""},
         {{"get"}, "quorin-cnf: get takes NAME and at most one FILE"},
         {{"set"}, "quorin-cnf: set needs NAME VALUE or NAME=VALUE"},
         {{"set", "board_name"}, "quorin-cnf: set takes NAME VALUE and at most one FILE"},
-        {{"set", "board_name=a", "F1", "F2"},
-         "quorin-cnf: set takes NAME=VALUE pairs and at most one FILE after them"},
+        {{"set", "--force", "board_name", "x"}, "quorin-cnf: unknown option \"--force\""},
+        {{"set", "board_name=a", "F1", "F2"}, "quorin-cnf: \"F1\" is not a NAME=VALUE pair"},
+        {{"set", "board_name=a", "F1", "gen_directory=b"}, "quorin-cnf: \"F1\" is not a NAME=VALUE pair"},
         {{"export"}, "quorin-cnf: export needs --json"},
+        {{"import", "--create", "-"}, "quorin-cnf: import needs --json"},
         {{"import", "--json"}, "quorin-cnf: import --json takes JSONFILE and at most one FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first_line);
         CnfResult r = run(c.args);
         EXPECT_EQ(r.status, EXIT_ERROR);
-        EXPECT_EQ(r.err, std::string(c.first_line) + "\nTry 'quorin-cnf --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string(c.first_line) + "\n" + synopsis(help.out) +
+                             "Try 'quorin-cnf --help' for more information.\n");
+    }
+}
+
+// The program itself, as a script runs it: its arguments, standard input and the files in its
+// directory before, against its status, standard output, standard error and the file after.
+
+constexpr char SAME[] = "<unchanged>";  // the file after is exactly the file before
+constexpr char ABSENT[] = "<absent>";   // there is no such file after
+constexpr std::size_t MIB16 = std::size_t(16) << 20;
+
+// A file or directory in the program's directory before it runs.
+struct Entry {
+    std::string name = "";
+    std::string bytes = "";
+    mode_t mode = 0644;
+    bool directory = false;
+};
+
+struct Run {
+    std::vector<std::string> args = {};
+    std::string input = "";       // standard input's bytes
+    const char* stdin_path = "";  // or standard input opened from this path
+    bool stdout_full = false;     // standard output is /dev/full
+    bool other_user = false;      // run as a user other than the files' owner (nobody when root)
+    rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+struct CommandCase {
+    const char* what = "";
+    Run run = {};
+    std::vector<Entry> before = {};
+    int status = EXIT_OK;
+    std::string out = "";
+    std::string err = "";
+    std::string file = "QUORIN.CNF";  // whose content `after` gives
+    std::string after = SAME;
+};
+
+// Sets up the directory, runs build/quorin-cnf there and collects what it did.
+test::ChildResult command_line(const std::string& dir, const Run& run, const std::string& input_path) {
+    std::vector<std::string> words{"quorin-cnf"};
+    words.insert(words.end(), run.args.begin(), run.args.end());
+    return test::run_in_child([&] {
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        int in = open(*run.stdin_path ? run.stdin_path : input_path.c_str(), O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(125);
+        if (run.stdout_full) {
+            int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(125);
+        }
+        if (run.file_size_limit != RLIM_INFINITY) {
+            // Ignored, the signal turns into the write error EFBIG, as on a full quota.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{run.file_size_limit, run.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        if (run.other_user && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(125);
+        if (chdir(dir.c_str()) == 0) execv(QUORIN_BUILD_DIR "/quorin-cnf", argv.data());
+        _exit(127);
+    });
+}
+
+std::string blank_with(std::initializer_list<std::pair<int, std::string>> values) {
+    std::string bytes = blank_bytes();
+    for (const auto& [offset, text] : values) bytes.replace(std::size_t(offset), text.size(), text);
+    return bytes;
+}
+
+TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
+    const std::string blank = blank_bytes();
+    const std::string named = blank_with({{0, "Night Owl"}, {955, "C:\\GEN"}});
+    const Entry record{"QUORIN.CNF", named};
+    const Entry read_only{"QUORIN.CNF", named, 0444};
+    const std::string lost = "quorin-cnf: cannot write to standard output: No space left on device\n";
+    const std::string not_json = "quorin-cnf: -: not valid JSON: ";
+    const std::string no_create = ": no such file; a missing file is created only when it is named QUORIN.CNF, or with --create\n";
+    const std::string only_ascii = " is not allowed; only characters 32-127 are\n";
+    const std::string not_string = "quorin-cnf: board_name: the value must be a JSON string\n";
+    std::string help = [] {
+        test::TempDir dir;
+        return command_line(dir.path(), {{"--help"}}, "/dev/null").out;
+    }();
+    ASSERT_EQ(help.rfind("Usage: quorin-cnf show [FILE]\n", 0), 0u) << help;
+    const std::string usage = synopsis(help) + "Try 'quorin-cnf --help' for more information.\n";
+    const std::string shown = [&] {
+        std::string text = "board_name = Night Owl\nxtract_directory = \nxtract_listing = \n"
+                           "gen_directory = C:\\GEN\ncnames_path = \n";
+        for (int n = 1; n <= 42; ++n) text += "download_directory." + std::to_string(n) + " = \n";
+        return text;
+    }();
+    std::string accents;  // 16 characters, 32 bytes
+    for (int i = 0; i < 16; ++i) accents += "\xc3\xa9";
+    const std::string nested = "{\"board_name\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+
+    const CommandCase cases[] = {
+        // Whatever the import text holds, the outcome is a status and a message in plain words.
+        {"a number out of range", {{"import", "--json", "-"}, R"({"board_name":1e400})"}, {record},
+         EXIT_ERROR, "", not_string},
+        {"a 400-digit integer", {{"import", "--json", "-"}, "{\"board_name\":" + std::string(400, '9') + "}"},
+         {record}, EXIT_ERROR, "", not_string},
+        {"nesting 100,000 deep", {{"import", "--json", "-"}, nested}, {record}, EXIT_ERROR, "", not_string},
+        {"a syntax error on line 2", {{"import", "--json", "-"}, "{\"board_name\": \"x\",\n  \"gen_directory\" \"y\"}"},
+         {record}, EXIT_ERROR, "", not_json + "line 2, column 19: expected ':' after the setting name, found '\"'\n"},
+        {"columns count characters", {{"import", "--json", "-"}, "{\"board_name\": \"\xc3\xa9\" x}"}, {record},
+         EXIT_ERROR, "", not_json + "line 1, column 20: expected ',' or '}', found 'x'\n"},
+        {"empty input", {{"import", "--json", "-"}, ""}, {record}, EXIT_ERROR, "",
+         not_json + "line 1, column 1: the text holds no JSON value; expected an object of settings\n"},
+        {"text after the object", {{"import", "--json", "-"}, "{} x"}, {record}, EXIT_ERROR, "",
+         not_json + "line 1, column 4: unexpected 'x' after the end of the JSON text\n"},
+        {"a byte that is not UTF-8", {{"import", "--json", "-"}, "{\"board_name\": \"\xff\"}"}, {record},
+         EXIT_ERROR, "", not_json + "line 1, column 17: byte 0xFF (not UTF-8) in a string\n"},
+        {"a raw control character", {{"import", "--json", "-"}, "{\"board_name\": \"a\x1b[2J\"}"}, {record},
+         EXIT_ERROR, "", not_json + "line 1, column 18: control character U+001B in a string must be written as an escape\n"},
+        {"an unpaired surrogate", {{"import", "--json", "-"}, R"({"board_name": "\ud800x"})"}, {record},
+         EXIT_ERROR, "", not_json + "line 1, column 17: a high surrogate \\uD800-\\uDBFF must be followed by a low "
+                                    "surrogate \\uDC00-\\uDFFF\n"},
+        {"a directory as JSONFILE", {{"import", "--json", "settings"}}, {record, {"settings", "", 0755, true}},
+         EXIT_ERROR, "", "quorin-cnf: settings: cannot read: Is a directory\n"},
+        {"a directory on standard input", {.args = {"import", "--json", "-"}, .stdin_path = "/"}, {record}, EXIT_ERROR, "",
+         "quorin-cnf: -: cannot read: Is a directory\n"},
+        {"an unreadable JSONFILE", {.args = {"import", "--json", "secret.json"}, .other_user = true},
+         {{"secret.json", R"({"board_name": "x"})", 0}}, EXIT_ERROR, "",
+         "quorin-cnf: secret.json: cannot open: Permission denied\n", "QUORIN.CNF", ABSENT},
+        {"an import of 16 MiB", {{"import", "--json", "-"}, "{" + std::string(MIB16 - 2, ' ') + "}"}, {record},
+         EXIT_OK, "", ""},
+        {"an import over 16 MiB", {{"import", "--json", "-"}, "{" + std::string(MIB16 - 1, ' ') + "}"}, {record},
+         EXIT_ERROR, "", "quorin-cnf: -: larger than 16 MiB (16777216 bytes), the most an import may hold\n"},
+        {"a setting named twice", {{"import", "--json", "-"}, R"({"board_name":"\u0001","board_name":"good"})"},
+         {record}, EXIT_ERROR, "",
+         "quorin-cnf: board_name: control character U+0001 at position 1" + only_ascii +
+             "quorin-cnf: board_name: named again at line 1, column 24; a setting may be given once\n"},
+
+        // Output that cannot be written is lost output: status 1, whatever the command.
+        {"show to a full disk", {.args = {"show"}, .stdout_full = true}, {record}, EXIT_OUTPUT_FAILED, "", lost},
+        {"get to a full disk", {.args = {"get", "board_name"}, .stdout_full = true}, {record}, EXIT_OUTPUT_FAILED, "", lost},
+        {"export to a full disk", {.args = {"export", "--json"}, .stdout_full = true}, {record}, EXIT_OUTPUT_FAILED, "", lost},
+        {"help to a full disk", {.args = {"--help"}, .stdout_full = true}, {}, EXIT_OUTPUT_FAILED, "", lost, "QUORIN.CNF", ABSENT},
+        {"set prints nothing to lose", {.args = {"set", "board_name", "Day Owl"}, .stdout_full = true}, {record}, EXIT_OK, "", "",
+         "QUORIN.CNF", blank_with({{0, "Day Owl  "}, {955, "C:\\GEN"}})},
+
+        // A missing file is made only under the name QUORIN.CNF or when asked to.
+        {"a missing FILE of another name", {{"set", "board_name", "x", "node2.cnf"}}, {}, EXIT_ERROR, "",
+         "quorin-cnf: node2.cnf" + no_create, "node2.cnf", ABSENT},
+        {"an import into a missing FILE", {{"import", "--json", "-", "node2.cnf"}, R"({"board_name": "x"})"}, {},
+         EXIT_ERROR, "", "quorin-cnf: node2.cnf" + no_create, "node2.cnf", ABSENT},
+        {"--create makes it", {{"set", "--create", "board_name", "x", "node2.cnf"}}, {}, EXIT_OK, "", "",
+         "node2.cnf", blank_with({{0, "x"}})},
+        {"import --create makes it", {{"import", "--create", "--json", "-", "node2.cnf"}, R"({"board_name": "x"})"},
+         {}, EXIT_OK, "", "", "node2.cnf", blank_with({{0, "x"}})},
+        {"quorin.cnf in any case", {{"set", "xtract_directory=c:\\x", "node/quorin.Cnf"}},
+         {{"node", "", 0755, true}}, EXIT_OK, "", "", "node/quorin.Cnf", blank_with({{31, "C:\\X"}})},
+        {"a mistyped last pair", {{"set", "board_name=Night Owl", "gen_directory:c:\\gen"}}, {}, EXIT_ERROR, "",
+         "quorin-cnf: \"gen_directory:c:\\gen\" is not a NAME=VALUE pair, nor an existing file\n" + usage,
+         "gen_directory:c:\\gen", ABSENT},
+        {"a name without its value", {{"set", "xtract_directory=c:\\x", "gen_directory"}}, {}, EXIT_ERROR, "",
+         "quorin-cnf: \"gen_directory\" is not a NAME=VALUE pair, nor an existing file\n" + usage,
+         "gen_directory", ABSENT},
+        {"pairs and an existing FILE", {{"set", "xtract_directory=c:\\x", "node2.cnf"}},
+         {{"node2.cnf", blank}}, EXIT_OK, "", "", "node2.cnf", blank_with({{31, "C:\\X"}})},
+        {"show of a missing FILE", {{"show", "node2.cnf"}}, {}, EXIT_ERROR, "", "quorin-cnf: node2.cnf: no such file\n",
+         "node2.cnf", ABSENT},
+
+        // Names from outside are shown escaped.
+        {"a FILE that sets the title", {{"show", "\x1b]0;owned\x07"}}, {}, EXIT_ERROR, "",
+         "quorin-cnf: \\x1B]0;owned\\x07: no such file\n", "QUORIN.CNF", ABSENT},
+        {"a JSONFILE with escapes", {{"import", "--json", "\x1b[2J\x9b"}}, {record}, EXIT_ERROR, "",
+         "quorin-cnf: \\x1B[2J\\x9B: cannot open: No such file or directory\n"},
+        {"a directory with escapes", {{"set", "board_name", "x", "\x1b[1mQUORIN.CNF"}},
+         {{"\x1b[1mQUORIN.CNF", "", 0755, true}}, EXIT_ERROR, "",
+         "quorin-cnf: \\x1B[1mQUORIN.CNF: cannot open: Is a directory\n"},
+
+        // Values are measured in characters, and refused for the characters they may not hold.
+        {"16 accented letters", {{"set", "board_name", accents}},
+         {record}, EXIT_ERROR, "",
+         "quorin-cnf: board_name: character U+00E9 at position 1 (and 15 more outside 32-127)" + only_ascii},
+        {"a character after 20 fine ones", {{"import", "--json", "-"}, R"({"gen_directory": "12345678901234567890\u20ac"})"},
+         {record}, EXIT_ERROR, "", "quorin-cnf: gen_directory: character U+20AC at position 21" + only_ascii},
+        {"a byte that is no character", {{"set", "board_name", "ab\xff"}}, {record}, EXIT_ERROR, "",
+         "quorin-cnf: board_name: character byte 0xFF (not UTF-8) at position 3" + only_ascii},
+        {"31 characters", {{"set", "board_name", std::string(31, 'b')}}, {record}, EXIT_ERROR, "",
+         "quorin-cnf: board_name: the value is 31 characters long; at most 30 are allowed\n"},
+
+        // A read-only file can be read; only a change is refused.
+        {"show of a read-only file", {{"show"}}, {read_only}, EXIT_OK, shown, ""},
+        {"get of a read-only file", {{"get", "gen_directory"}}, {read_only}, EXIT_OK, "C:\\GEN\n", ""},
+        {"set of a read-only file", {{"set", "board_name", "x"}}, {read_only}, EXIT_REFUSED, "", LOCKED},
+        {"import into a read-only file", {{"import", "--json", "-"}, R"({"board_name": "x"})"}, {read_only},
+         EXIT_REFUSED, "", LOCKED},
+        {"an unreadable file", {.args = {"show"}, .other_user = true}, {{"QUORIN.CNF", named, 0}}, EXIT_ERROR, "",
+         "quorin-cnf: QUORIN.CNF: cannot open: Permission denied\n"},
+
+        // Every failure to create or write the file is status 4.
+        {"creating in a directory without write permission",
+         {.args = {"set", "board_name", "x", "node/QUORIN.CNF"}, .other_user = true}, {{"node", "", 0555, true}},
+         EXIT_NOT_SAVED, "", "quorin-cnf: node/QUORIN.CNF: cannot create: Permission denied\n", "node/QUORIN.CNF",
+         ABSENT},
+        {"creating beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, {},
+         EXIT_NOT_SAVED, "", "quorin-cnf: QUORIN.CNF: cannot write: File too large\n", "QUORIN.CNF", ABSENT},
+
+        // The habits of command-line tools.
+        {"--version", {{"--version"}}, {}, EXIT_OK, std::string("quorin-cnf ") + QUORIN_VERSION + "\n", "",
+         "QUORIN.CNF", ABSENT},
+        {"--help", {{"--help"}}, {}, EXIT_OK, help, "", "QUORIN.CNF", ABSENT},
+        {"a usage error", {{"get"}}, {}, EXIT_ERROR, "",
+         "quorin-cnf: get takes NAME and at most one FILE\n" + usage, "QUORIN.CNF", ABSENT},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir, harness;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // the other user works in it too
+        for (const Entry& e : c.before) {
+            std::string path = dir.file(e.name);
+            if (e.directory)
+                ASSERT_EQ(mkdir(path.c_str(), e.mode), 0);
+            else
+                test::file_write(path, e.bytes);
+            ASSERT_EQ(chmod(path.c_str(), e.mode), 0);
+        }
+        std::string input_path = harness.file("stdin");
+        test::file_write(input_path, c.run.input);
+        ASSERT_EQ(chmod(harness.path().c_str(), 0755), 0);
+
+        test::ChildResult r = command_line(dir.path(), c.run, input_path);
+        EXPECT_EQ(r.exit_status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+
+        std::string path = dir.file(c.file);
+        chmod(path.c_str(), 0644);
+        if (c.after == ABSENT) {
+            EXPECT_NE(access(path.c_str(), F_OK), 0) << "no file may be created";
+        } else if (c.after == SAME) {
+            std::string before;
+            for (const Entry& e : c.before)
+                if (e.name == c.file) before = e.bytes;
+            EXPECT_EQ(test::file_bytes(path), before);
+        } else {
+            EXPECT_EQ(test::file_bytes(path), c.after);
+        }
     }
 }
 

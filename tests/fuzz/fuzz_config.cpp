@@ -7,6 +7,10 @@
 //     every exported value is acceptable, and then every setting reads back as exported
 //     (path letters as capitals);
 //   - an import: it either succeeds or is refused with status 2 leaving the file unchanged;
+//     the tool's JSON reader agrees with nlohmann's on whether the text is JSON, whether it
+//     is an object and how many members it has (nlohmann refuses numbers beyond a double's
+//     range, which the tool's reader takes as any other value, and ends a text at a NUL byte;
+//     those texts are not compared);
 //   - in every case the reserved bytes (997-1027) and the bytes past 1028 are never changed.
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include "app/cnf_tool.h"
 #include "app/config_file.h"
 #include "app/config_record.h"
+#include "app/json_import.h"
 
 namespace {
 
@@ -106,7 +111,51 @@ void check_file(const std::string& bytes) {
         std::abort();
 }
 
+// Follows nlohmann's parse of a text: the outline the tool's reader must agree with.
+struct Outline : nlohmann::json_sax<nlohmann::json> {
+    int depth = 0;
+    bool object = false;    // the text's value is an object
+    std::size_t members = 0;  // of that object
+    int error = 0;          // the id of nlohmann's exception when the text is refused
+
+    bool value() { return true; }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        if (depth++ == 0) object = true;
+        return true;
+    }
+    bool key(string_t&) override {
+        if (depth == 1) ++members;
+        return true;
+    }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return ++depth, true; }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error = e.id;
+        return false;
+    }
+};
+
+void check_reader(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return;  // nlohmann takes a NUL for the end of the text
+    Outline outline;
+    bool valid = nlohmann::json::sax_parse(text, &outline);
+    if (outline.error == 406) return;  // a number out of a double's range
+    ImportRead read = import_json_read(text);
+    if (read.error.empty() != valid) std::abort();
+    if (valid && (read.not_object == outline.object || (outline.object && read.members.size() != outline.members)))
+        std::abort();
+}
+
 void check_import(const std::string& text) {
+    check_reader(text);
     ConfigRecord blank{};
     config_record_blank(blank);
     std::string before(reinterpret_cast<const char*>(&blank), sizeof blank);
