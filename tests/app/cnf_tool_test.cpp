@@ -558,10 +558,14 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
         // Every failure to create or write the file is status 4.
         {"creating in a directory without write permission",
          {.args = {"set", "board_name", "x", "node/QUORIN.CNF"}, .other_user = true}, {{"node", "", 0555, true}},
-         EXIT_NOT_SAVED, "", "quorin-cnf: node/QUORIN.CNF: cannot create: Permission denied\n", "node/QUORIN.CNF",
-         ABSENT},
+         EXIT_NOT_SAVED, "",
+         "quorin-cnf: node/QUORIN.CNF: cannot create: Permission denied\nquorin-cnf: node/QUORIN.CNF was not created.\n",
+         "node/QUORIN.CNF", ABSENT},
         {"creating beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, {},
-         EXIT_NOT_SAVED, "", "quorin-cnf: QUORIN.CNF: cannot write: File too large\n", "QUORIN.CNF", ABSENT},
+         EXIT_NOT_SAVED, "", "quorin-cnf: QUORIN.CNF: cannot create: File too large\nquorin-cnf: QUORIN.CNF was not created.\n",
+         "QUORIN.CNF", ABSENT},
+        {"saving beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, {record},
+         EXIT_NOT_SAVED, "", "quorin-cnf: QUORIN.CNF: cannot write: File too large\nquorin-cnf: QUORIN.CNF was not changed.\n"},
 
         // The habits of command-line tools.
         {"--version", {{"--version"}}, {}, EXIT_OK, std::string("quorin-cnf ") + QUORIN_VERSION + "\n", "",
