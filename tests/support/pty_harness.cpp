@@ -75,6 +75,7 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
     login_tty(slave);
     dup2(stderr_fd, STDERR_FILENO);
     close(stderr_fd);
+    if (options.close_stderr) close(STDERR_FILENO);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
         std::perror("pty harness: chdir");
         _exit(127);

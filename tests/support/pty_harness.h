@@ -67,6 +67,7 @@ public:
         std::vector<std::string> unset_env;   // removed from it (NO_COLOR is removed by default)
         std::string term = "xterm-256color";  // TERM; empty removes it
         int rows = SCREEN_ROWS, cols = SCREEN_COLS;
+        bool close_stderr = false;  // start the program with descriptor 2 closed
     };
 
     // Starts the program at once. started() tells whether the fork and exec worked.
