@@ -28,9 +28,10 @@ struct EditorDrive {
 
 // Resets every subsystem, the editor's own state included, and runs editor_run on `path`
 // with the keys. `before_key`, when given, is called with the index of each key of the list
-// just before it is typed, while the program waits for it (to look at the screen). Standard
+// just before it is typed, while the program waits for it (to look at the screen). `argc` is
+// the program's argument count (more than 1 selects the monochrome attribute set). Standard
 // error is left alone.
 EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys,
-                         const std::function<void(std::size_t)>& before_key = {});
+                         const std::function<void(std::size_t)>& before_key = {}, int argc = 1);
 
 }  // namespace quorin::test

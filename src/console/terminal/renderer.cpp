@@ -27,28 +27,15 @@ std::string colour_param(int base, int extended, int pc_colour, ColourMode mode)
 }
 
 Pen make_pen(std::uint8_t attr, ColourMode mode) {
+    AttrLook look = attr_look(attr, mode);
     Pen pen;
-    pen.blink = (attr & 0x80) != 0;
-    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    if (mode == ColourMode::MONO) {
-        // The monochrome adapter: 70h reverse, 01h underlined, the bright bit bold; black on
-        // black shows nothing; every other combination is normal text.
-        pen.bold = (fg & 8) != 0;
-        if (bg == 7 && (fg & 7) == 0) {
-            pen.reverse = true;
-        } else if (bg == 0 && (fg & 7) == 0) {
-            pen.invisible = true;
-        } else if (bg == 0 && (fg & 7) == 1) {
-            pen.underline = true;
-        }
-        return pen;
-    }
-    if (mode == ColourMode::COLOURS_8) {
-        pen.bold = fg >= 8;
-        fg &= 7;
-    }
-    pen.fg = colour_param(30, 38, fg, mode);
-    pen.bg = colour_param(40, 48, bg, mode);
+    pen.bold = look.bold;
+    pen.underline = look.underline;
+    pen.blink = look.blink;
+    pen.reverse = look.reverse;
+    pen.invisible = look.invisible;
+    if (look.fg >= 0) pen.fg = colour_param(30, 38, look.fg, mode);
+    if (look.bg >= 0) pen.bg = colour_param(40, 48, look.bg, mode);
     return pen;
 }
 
@@ -248,6 +235,32 @@ int pc_colour_256(int pc_colour) {
     static constexpr int PALETTE[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                         240, 63, 83, 87, 203, 207, 227, 231};
     return PALETTE[pc_colour & 15];
+}
+
+AttrLook attr_look(std::uint8_t attr, ColourMode mode) {
+    AttrLook look;
+    look.blink = (attr & 0x80) != 0;
+    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+    if (mode == ColourMode::MONO) {
+        // The monochrome adapter: 70h reverse, 01h underlined, the bright bit bold; black on
+        // black shows nothing; every other combination is normal text.
+        look.bold = (fg & 8) != 0;
+        if (bg == 7 && (fg & 7) == 0) {
+            look.reverse = true;
+        } else if (bg == 0 && (fg & 7) == 0) {
+            look.invisible = true;
+        } else if (bg == 0 && (fg & 7) == 1) {
+            look.underline = true;
+        }
+        return look;
+    }
+    if (mode == ColourMode::COLOURS_8) {
+        look.bold = fg >= 8;
+        fg &= 7;
+    }
+    look.fg = fg;
+    look.bg = bg;
+    return look;
 }
 
 std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen_for(attr, mode)); }

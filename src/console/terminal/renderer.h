@@ -45,6 +45,16 @@ struct Frame {
 void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
                   const TerminalTraits& traits = {});
 
+// How a terminal in `mode` shows a PC attribute: the colours as PC colours 0-15 (-1: the
+// terminal's own default, as in the monochrome mode) and the renditions. The renderer's SGR
+// comes from this; so does anything else that must draw the screen as the terminal shows it.
+struct AttrLook {
+    int fg = -1, bg = -1;
+    bool bold = false, underline = false, blink = false, reverse = false;
+    bool invisible = false;  // shows nothing: drawn as a blank
+};
+AttrLook attr_look(std::uint8_t attr, ColourMode mode);
+
 // The SGR parameters for a PC attribute in a mode, without the leading "ESC [" and the final
 // 'm' (for example "0;34;47"). Used by the renderer and by its tests.
 std::string sgr_for(std::uint8_t attr, ColourMode mode);
