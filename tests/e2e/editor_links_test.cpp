@@ -2,6 +2,8 @@
 // terminals the server does not know, locales without UTF-8, and what a flush costs the line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -110,6 +112,33 @@ TEST_F(EditorLinks, BracketedPasteIsOnWhileRunningAndOffAfter) {
     EXPECT_NE(run->output().find("\x1b[?2004h"), std::string::npos);
     save_and_expect(*run, blank_record());
     EXPECT_GT(run->output().rfind("\x1b[?2004l"), run->output().rfind("\x1b[?2004h"));
+}
+
+// A locale that is not UTF-8 (LANG=C, as an SSH login without a locale gets): not one byte
+// above 127 reaches the terminal, yet page 1 shows its boxes as lines, exactly as in UTF-8.
+TEST_F(EditorLinks, LocaleWithoutUtf8GetsAsciiAndLineDrawingOnly) {
+    PtyProgram::Options options;
+    options.locale.clear();
+    options.unset_env = {"LC_ALL", "LC_CTYPE"};
+    options.env = {{"LANG", "C"}};
+    auto run = start(options);
+    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run->screen_text();
+    run->pump(300);  // the banner's opening effect runs to its end
+    EXPECT_EQ(run->cell(4, 19).glyph, "#") << "the banner's block letters\n" << run->screen_text();
+    run->send("x");
+    ASSERT_TRUE(run->wait_for([&] {
+        return run->cursor_row() == BOARD_ROW && run->cursor_col() == FIELD_COL;
+    }, WAIT_MS)) << run->screen_text();
+    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
+    std::string line;
+    for (int row = 0; row < 25 && std::getline(golden, line); ++row) {
+        if (row == 1) continue;  // the date and the clock
+        EXPECT_EQ(run->row_text(row), line) << "row " << row;
+    }
+    std::size_t high = 0;
+    for (unsigned char byte : run->output()) high += byte > 127;
+    EXPECT_EQ(high, 0u) << "bytes above 127 in " << run->output().size();
+    save_and_expect(*run, blank_record());
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
         unsetenv("TERM");
     else
         setenv("TERM", options.term.c_str(), 1);
+    if (!options.locale.empty()) setenv("LC_ALL", options.locale.c_str(), 1);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(options.program.c_str()));

@@ -66,6 +66,7 @@ public:
         std::vector<std::pair<std::string, std::string>> env;  // set in the child's environment
         std::vector<std::string> unset_env;   // removed from it (NO_COLOR is removed by default)
         std::string term = "xterm-256color";  // TERM; empty removes it
+        std::string locale = "C.UTF-8";       // LC_ALL, a UTF-8 terminal's; empty leaves it alone
         int rows = SCREEN_ROWS, cols = SCREEN_COLS;
         bool close_stderr = false;  // start the program with descriptor 2 closed
     };

@@ -84,8 +84,22 @@ bool near(const VTermColor& colour, std::uint32_t expected) {
     return true;
 }
 
+// What the terminal shows for `ch` sent through `glyphs`: the code page's glyph in UTF-8; in
+// ASCII the character itself, or what the VT100 line-drawing set draws for it.
+char32_t shown_glyph(std::uint8_t ch, const GlyphSet& glyphs) {
+    if (!glyphs.ascii) return cp437_unicode(ch);
+    char sent = glyphs.text[ch][0];
+    if (!glyphs.line_drawing[ch]) return char32_t(sent);
+    static const std::string VT100 = "qxlkmjtuwvna";
+    static constexpr char32_t DRAWN[] = {0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518,
+                                         0x251C, 0x2524, 0x252C, 0x2534, 0x253C, 0x2592};
+    std::size_t at = VT100.find(sent);
+    return at == std::string::npos ? U'?' : DRAWN[at];
+}
+
 // Checks that the terminal shows `cells` in every cell: glyph, colours and attributes.
-void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells, ColourMode mode) {
+void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells, ColourMode mode,
+                  const GlyphSet& glyphs = {}) {
     int failures = 0;
     for (int row = 0; row < SCREEN_ROWS && failures < 5; ++row) {
         for (int col = 0; col < SCREEN_COLS && failures < 5; ++col) {
@@ -98,7 +112,7 @@ void expect_shows(const Vterm& term, const std::array<Cell, SCREEN_CELLS>& cells
             // stay as an earlier blank left them.
             bool blank = want.ch == ' ' || want.ch == 0;
             char32_t glyph = got.chars[0] ? got.chars[0] : U' ';
-            bool ok = glyph == cp437_unicode(want.ch) && (blank || bool(got.attrs.blink) == bool(want.attr & 0x80)) &&
+            bool ok = glyph == shown_glyph(want.ch, glyphs) && (blank || bool(got.attrs.blink) == bool(want.attr & 0x80)) &&
                       !got.attrs.underline && !got.attrs.reverse;
             ok = ok && VTERM_COLOR_IS_INDEXED(&got.fg) && VTERM_COLOR_IS_INDEXED(&got.bg);
             if (ok && mode == ColourMode::COLOURS_256) {
@@ -206,7 +220,7 @@ class RendererRoundTrip : public testing::TestWithParam<ColourMode> {};
 TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         // Odd seeds with every shorter form, even ones with none of them.
-        TerminalTraits traits{seed % 2 == 1, seed % 2 == 1};
+        TerminalTraits traits{seed % 2 == 1, seed % 2 == 1, {}};
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         std::mt19937 random(seed);
         Vterm term;
@@ -245,6 +259,33 @@ INSTANTIATE_TEST_SUITE_P(ColourPaths, RendererRoundTrip,
                                                                             : std::string("Monochrome");
                          });
 
+// In a locale without UTF-8: every frame shows, lines and shades through the line-drawing set,
+// and not one byte above 127 is sent.
+TEST(RendererAscii, TerminalShowsEveryFrameWithoutAByteAbove127) {
+    for (ColourMode mode : {ColourMode::COLOURS_16, ColourMode::COLOURS_256}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            TerminalTraits traits{seed % 2 == 1, seed % 2 == 1, ascii_glyphs(xterm_line_drawing())};
+            std::mt19937 random(seed);
+            Vterm term;
+            TerminalShadow shadow;
+            std::array<Cell, SCREEN_CELLS> cells;
+            for (int i = 0; i < SCREEN_CELLS; ++i) cells[std::size_t(i)] = Cell{std::uint8_t(i), 0x1E};
+            int cursor_row = 0, cursor_col = 0;
+            for (int frame = 0; frame < 40; ++frame) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame);
+                if (frame > 0) mutate(cells, cursor_row, cursor_col, random);
+                std::string bytes;
+                render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes, traits);
+                for (unsigned char byte : bytes) ASSERT_LT(byte, 0x80);
+                term.feed(bytes);
+                expect_shows(term, cells, mode, traits.glyphs);
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
 // A renderer with a first frame of blanks in 07h already drawn, the cursor at (10, 10).
 struct DrawnScreen {
     std::array<Cell, SCREEN_CELLS> cells;
@@ -259,7 +300,7 @@ struct DrawnScreen {
     std::string render(bool save_restore = true) {
         std::string bytes;
         render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes,
-                     TerminalTraits{save_restore, true});
+                     TerminalTraits{save_restore, true, {}});
         return bytes;
     }
     Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }

@@ -28,7 +28,8 @@ const char TERM_HINT[] = "set TERM to your terminal's type, for example TERM=xte
 TerminalCapabilities builtin_capabilities(const char* term, const char* colorterm) {
     TerminalCapabilities caps;
     caps.colours = builtin_colours(term, colorterm == nullptr ? "" : colorterm);
-    caps.traits = TerminalTraits{true, true};
+    caps.traits = TerminalTraits{true, true, {}};
+    caps.line_drawing = xterm_line_drawing();
     return caps;
 }
 

@@ -25,11 +25,20 @@ constexpr KeyName KEY_CAPABILITIES[] = {
 
 bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
 
-// Whether the entry has string capability `name` in exactly the form the renderer sends.
-bool capability_is(const char* name, const char* form) {
+// String capability `name` of the entry, empty when it has none, without the padding delays
+// ("$<5>") that only old hardware terminals needed.
+std::string string_of(const char* name) {
     const char* value = tigetstr(name);
-    return has_string(value) && std::string(value) == form;
+    std::string text = has_string(value) ? value : "";
+    for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
+        std::size_t end = text.find('>', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return text;
 }
+
+// Whether the entry has string capability `name` in exactly the form the renderer sends.
+bool capability_is(const char* name, const char* form) { return string_of(name) == form; }
 
 // The terminal type as it may be shown in a message: control bytes from the environment
 // must not reach the terminal.
@@ -59,6 +68,7 @@ bool terminal_capabilities(const char* term, const char* colorterm, TerminalCapa
         caps.colours = colours > 0 ? colours : 0;
         caps.traits.save_restore = capability_is("sc", "\0337") && capability_is("rc", "\0338");
         caps.traits.erase_cells = tigetflag("bce") > 0 && capability_is("ech", "\033[%p1%dX");
+        caps.line_drawing = {string_of("acsc"), string_of("enacs"), string_of("smacs"), string_of("rmacs")};
         caps.keys.clear();
         for (const KeyName& name : KEY_CAPABILITIES) {
             const char* value = tigetstr(name.capability);

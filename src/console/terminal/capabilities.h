@@ -14,7 +14,8 @@ namespace quorin {
 struct TerminalCapabilities {
     int colours = 0;                                    // 0 when the entry names none
     std::vector<std::pair<std::string, KeyCode>> keys;  // key strings and the keys they mean
-    TerminalTraits traits{false, false};                // the shorter forms the renderer may use
+    TerminalTraits traits{false, false, {}};            // the shorter forms the renderer may use
+    LineDrawing line_drawing;                           // for a locale that is not UTF-8
 };
 
 // Looks `term` up in the terminal database and fills `caps`. A type the database lacks (the
@@ -24,7 +25,7 @@ struct TerminalCapabilities {
 bool terminal_capabilities(const char* term, const char* colorterm, TerminalCapabilities& caps, std::string& why);
 
 // An xterm-compatible terminal: the decoder's built-in key forms, the cursor saved and
-// restored, cells erased in the background colour, and the colours that COLORTERM (null when
+// restored, cells erased in the background colour, xterm's line drawing, and the colours that COLORTERM (null when
 // unset) and the type's name suggest: 256 for "truecolor", "24bit", a name with "256color" or
 // one of the newer terminals that all have them; 16 for "16color" or "88color" in the name;
 // none for a "mono" type; else 8.

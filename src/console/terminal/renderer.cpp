@@ -137,10 +137,27 @@ void move_to(TerminalShadow& shadow, int row, int col, std::string& out) {
     shadow.col = col;
 }
 
+// The bytes that show `cell` in `pen`, and whether they are to be sent in the terminal's
+// line-drawing set.
+const char* glyph_text(const GlyphSet& glyphs, Cell cell, const Pen& pen, bool& line_drawing) {
+    line_drawing = false;
+    if (pen.invisible) return " ";
+    if (!glyphs.ascii) return cp437_utf8(cell.ch);
+    line_drawing = glyphs.line_drawing[cell.ch];
+    return glyphs.text[cell.ch].data();
+}
+
+void set_line_drawing(TerminalShadow& shadow, bool on, const GlyphSet& glyphs, std::string& out) {
+    if (shadow.line_drawing == on) return;
+    out += on ? glyphs.enter : glyphs.leave;
+    shadow.line_drawing = on;
+}
+
 // The glyphs of the cells between the cursor and `col` on its row, when writing them again is
-// shorter than a cursor move: they already show what they should and in the pen in force, so
-// rewriting them changes nothing but the cursor. Empty when that does not pay.
-std::string rewrite_gap(const TerminalShadow& shadow, int row, int col, ColourMode mode) {
+// shorter than a cursor move: they already show what they should and in the pen (and the
+// character set) in force, so rewriting them changes nothing but the cursor. Empty when that
+// does not pay.
+std::string rewrite_gap(const TerminalShadow& shadow, int row, int col, ColourMode mode, const GlyphSet& set) {
     if (shadow.row != row || shadow.col < 0 || col <= shadow.col || !shadow.pen_known) return "";
     std::size_t move_cost = cursor_move(shadow, row, col).size();
     const Pen& pen = pen_for(shadow.pen_attr, mode);
@@ -149,21 +166,26 @@ std::string rewrite_gap(const TerminalShadow& shadow, int row, int col, ColourMo
         Cell cell = shadow.cells[std::size_t(row * SCREEN_COLS + c)];
         const Pen& cell_pen = pen_for(cell.attr, mode);
         if (!same_look(cell_pen, pen)) return "";
-        glyphs += cell_pen.invisible ? " " : cp437_utf8(cell.ch);
-        if (glyphs.size() >= move_cost) return "";
+        bool line_drawing = false;
+        glyphs += glyph_text(set, cell, cell_pen, line_drawing);
+        if (line_drawing != shadow.line_drawing || glyphs.size() >= move_cost) return "";
     }
     return glyphs;
 }
 
-void draw_cell(TerminalShadow& shadow, int row, int col, Cell cell, ColourMode mode, std::string& out) {
-    std::string gap = rewrite_gap(shadow, row, col, mode);
+void draw_cell(TerminalShadow& shadow, int row, int col, Cell cell, ColourMode mode, const GlyphSet& set,
+               std::string& out) {
+    std::string gap = rewrite_gap(shadow, row, col, mode, set);
     if (!gap.empty()) {
         out += gap;
         shadow.col = col;
     }
     move_to(shadow, row, col, out);
     set_pen(shadow, cell.attr, mode, out);
-    out += pen_for(cell.attr, mode).invisible ? " " : cp437_utf8(cell.ch);
+    bool line_drawing = false;
+    const char* text = glyph_text(set, cell, pen_for(cell.attr, mode), line_drawing);
+    set_line_drawing(shadow, line_drawing, set, out);
+    out += text;
     shadow.cells[std::size_t(row * SCREEN_COLS + col)] = cell;
     // After the last column the terminal's cursor waits for a deferred wrap, which terminals
     // treat differently: its position is not known until the next absolute move.
@@ -272,6 +294,9 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
         shadow.row = shadow.col = -1;
         shadow.pen_known = false;
         shadow.cursor_known = false;
+        // The line-drawing set is prepared, and the terminal known to be out of it.
+        out += traits.glyphs.enable + traits.glyphs.leave;
+        shadow.line_drawing = false;
     }
     bool show = on_screen(frame.cursor_row, frame.cursor_col);
     // Hide the cursor first when it is to go, so it does not run along the updated cells.
@@ -303,10 +328,13 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
                 erase_run(shadow, frame, row, col, blanks, mode, cells);
                 col += blanks - 1;
             } else {
-                draw_cell(shadow, row, col, frame.cells[at], mode, cells);
+                draw_cell(shadow, row, col, frame.cells[at], mode, traits.glyphs, cells);
             }
         }
     }
+    // Every frame leaves the terminal in its ordinary set (and so does a restore of the cursor,
+    // whatever a terminal saves with it), so that nothing else it is sent comes out as lines.
+    set_line_drawing(shadow, false, traits.glyphs, cells);
     // A visible cursor that would flicker across many places is hidden while they are drawn.
     bool hide_while_drawing = show && shadow.cursor_known && shadow.cursor_visible && jumps > 3;
     if (hide_while_drawing) {

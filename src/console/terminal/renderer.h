@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/terminal/ascii_glyphs.h"
 #include "console/types.h"
 
 namespace quorin {
@@ -24,12 +25,14 @@ struct TerminalShadow {
     bool cursor_known = false;   // false until visibility has been set once
     std::uint8_t pen_attr = 0;   // the attribute whose SGR state is in force
     bool pen_known = false;
+    bool line_drawing = false;   // the terminal's line-drawing set is in force (between frames: never)
 };
 
 // What the terminal can do beyond the basic cursor and SGR sequences.
 struct TerminalTraits {
     bool save_restore = true;  // ESC 7 and ESC 8 save and restore the cursor and its rendition
     bool erase_cells = true;   // ESC [ n X blanks cells in the current background (bce)
+    GlyphSet glyphs;           // how characters are sent: UTF-8, or ASCII and line drawing
 };
 
 // One frame of the PC screen: 2000 cells, the hardware cursor (off the screen: hidden).

@@ -11,8 +11,9 @@ namespace {
 // Alternate screen, default rendition, cleared, no automatic margins (so the last cell of the
 // screen never scrolls it), pastes bracketed (so pasted text is never taken for keys).
 constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l\x1b[?2004h";
-// Everything put back: rendition, pastes, margins, cursor, the normal screen.
-constexpr char RESTORE_BYTES[] = "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Everything put back: rendition, the ordinary character set (after a frame cut short in
+// line drawing), pastes, margins, cursor, the normal screen.
+constexpr char RESTORE_BYTES[] = "\x1b[0m\x0f\x1b(B\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Every signal whose default action ends the program, apart from SIGKILL, SIGPIPE and SIGXFSZ
 // (ignored instead) and the real-time signals (added at run time).

@@ -44,6 +44,8 @@ public:
         mode_ = mode;
         options_ = options;
         traits_ = caps.traits;
+        if (!locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")))
+            traits_.glyphs = ascii_glyphs(caps.line_drawing);
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
         decoder_.escape_delay_ms = key_escape_delay(std::getenv("ESCDELAY"));
     }
@@ -181,7 +183,7 @@ private:
 
     ColourMode mode_ = ColourMode::COLOURS_16;
     TerminalOptions options_;
-    TerminalTraits traits_{false, false};
+    TerminalTraits traits_{false, false, {}};
     TerminalShadow shadow_;
     KeyDecoder decoder_;
     std::string out_;
