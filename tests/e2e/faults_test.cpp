@@ -28,13 +28,18 @@ constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
 constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
 
 // Checks that every ESC the program wrote begins one of the sequences its renderer uses:
-// a control sequence "ESC [" with digits, ';' or '?' and a final letter, or "ESC 7" / "ESC 8"
-// (cursor save and restore). Any other ESC, or a BEL, could only have come from elsewhere.
+// a control sequence "ESC [" with digits, ';' or '?' and a final letter, "ESC 7" / "ESC 8"
+// (cursor save and restore), or "ESC ( B" (the ordinary character set, put back on leaving).
+// Any other ESC, or a BEL, could only have come from elsewhere.
 testing::AssertionResult only_renderer_sequences(const std::string& out) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out[i] == '\a') return testing::AssertionFailure() << "BEL at byte " << i;
         if (out[i] != '\x1b') continue;
         if (i + 1 < out.size() && (out[i + 1] == '7' || out[i + 1] == '8')) continue;
+        if (out.compare(i, 3, "\x1b(B") == 0) {
+            i += 2;
+            continue;
+        }
         std::size_t k = i + 1;
         if (k >= out.size() || out[k] != '[')
             return testing::AssertionFailure() << "ESC not followed by '[' at byte " << i << ": "
