@@ -14,8 +14,6 @@ namespace quorin {
 
 namespace {
 
-constexpr KeyCode KEY_F3 = 317, KEY_F4 = 318, KEY_F5 = 319, KEY_F6 = 320, KEY_F7 = 321,
-                  KEY_F8 = 322;
 constexpr std::int16_t LEFT_MARGIN = 4, RIGHT_MARGIN = 59;
 
 // Played by F7: tabs line up columns, a backspace steps back over a typo, carriage returns

@@ -12,8 +12,6 @@
 namespace quorin::test {
 namespace {
 
-constexpr KeyCode KEY_F5 = 256 + 0x3F;  // an extended key the layer gives no meaning
-
 // Hooks are plain routines, so what they see is kept here and cleared for every test.
 int idle_calls = 0;
 int hook_calls = 0;

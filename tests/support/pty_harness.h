@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/keyboard.h"
 #include "console/types.h"
 
 struct VTerm;
@@ -49,13 +50,6 @@ struct CellView {
 // cursor mode: Up "ESC [ A", F1 "ESC O P", PgDn "ESC [ 6 ~", ...). Empty for keys xterm
 // cannot send.
 std::string xterm_key(KeyCode key);
-
-// Scan-code KeyCodes for the keys the tests use.
-constexpr KeyCode KEY_F1 = 256 + 0x3B, KEY_F2 = 256 + 0x3C, KEY_F10 = 256 + 0x44;
-constexpr KeyCode KEY_HOME = 256 + 0x47, KEY_UP = 256 + 0x48, KEY_PGUP = 256 + 0x49;
-constexpr KeyCode KEY_LEFT = 256 + 0x4B, KEY_RIGHT = 256 + 0x4D, KEY_END = 256 + 0x4F;
-constexpr KeyCode KEY_DOWN = 256 + 0x50, KEY_PGDN = 256 + 0x51, KEY_INS = 256 + 0x52;
-constexpr KeyCode KEY_DEL = 256 + 0x53;
 
 class PtyProgram {
 public:

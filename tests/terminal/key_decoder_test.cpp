@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "console/keyboard.h"
 
 namespace quorin {
 namespace {
@@ -277,6 +280,99 @@ TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         EXPECT_EQ(key_escape_delay(c.value), c.ms);
     }
+}
+
+// Every extended key the header names, from the sequences xterm sends with each modifier,
+// against the PC's scan codes.
+struct NamedForms {
+    const char* sequence;  // "%d" is replaced by xterm's modifier parameter
+    KeyCode names[4];      // plain, Shift, Ctrl, Alt
+    int scans[4];
+};
+
+const NamedForms NAMED_KEYS[] = {
+    {"\x1b[1;%dP", {KEY_F1, KEY_SHIFT_F1, KEY_CTRL_F1, KEY_ALT_F1}, {0x3B, 0x54, 0x5E, 0x68}},
+    {"\x1b[1;%dQ", {KEY_F2, KEY_SHIFT_F2, KEY_CTRL_F2, KEY_ALT_F2}, {0x3C, 0x55, 0x5F, 0x69}},
+    {"\x1b[1;%dR", {KEY_F3, KEY_SHIFT_F3, KEY_CTRL_F3, KEY_ALT_F3}, {0x3D, 0x56, 0x60, 0x6A}},
+    {"\x1b[1;%dS", {KEY_F4, KEY_SHIFT_F4, KEY_CTRL_F4, KEY_ALT_F4}, {0x3E, 0x57, 0x61, 0x6B}},
+    {"\x1b[15;%d~", {KEY_F5, KEY_SHIFT_F5, KEY_CTRL_F5, KEY_ALT_F5}, {0x3F, 0x58, 0x62, 0x6C}},
+    {"\x1b[17;%d~", {KEY_F6, KEY_SHIFT_F6, KEY_CTRL_F6, KEY_ALT_F6}, {0x40, 0x59, 0x63, 0x6D}},
+    {"\x1b[18;%d~", {KEY_F7, KEY_SHIFT_F7, KEY_CTRL_F7, KEY_ALT_F7}, {0x41, 0x5A, 0x64, 0x6E}},
+    {"\x1b[19;%d~", {KEY_F8, KEY_SHIFT_F8, KEY_CTRL_F8, KEY_ALT_F8}, {0x42, 0x5B, 0x65, 0x6F}},
+    {"\x1b[20;%d~", {KEY_F9, KEY_SHIFT_F9, KEY_CTRL_F9, KEY_ALT_F9}, {0x43, 0x5C, 0x66, 0x70}},
+    {"\x1b[21;%d~", {KEY_F10, KEY_SHIFT_F10, KEY_CTRL_F10, KEY_ALT_F10}, {0x44, 0x5D, 0x67, 0x71}},
+    {"\x1b[23;%d~", {KEY_F11, KEY_SHIFT_F11, KEY_CTRL_F11, KEY_ALT_F11}, {0x85, 0x87, 0x89, 0x8B}},
+    {"\x1b[24;%d~", {KEY_F12, KEY_SHIFT_F12, KEY_CTRL_F12, KEY_ALT_F12}, {0x86, 0x88, 0x8A, 0x8C}},
+    {"\x1b[1;%dH", {KEY_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME}, {0x47, 0x47, 0x77, 0x97}},
+    {"\x1b[1;%dA", {KEY_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP}, {0x48, 0x48, 0x8D, 0x98}},
+    {"\x1b[5;%d~", {KEY_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP}, {0x49, 0x49, 0x84, 0x99}},
+    {"\x1b[1;%dD", {KEY_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT}, {0x4B, 0x4B, 0x73, 0x9B}},
+    {"\x1b[1;%dC", {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT}, {0x4D, 0x4D, 0x74, 0x9D}},
+    {"\x1b[1;%dF", {KEY_END, KEY_END, KEY_CTRL_END, KEY_ALT_END}, {0x4F, 0x4F, 0x75, 0x9F}},
+    {"\x1b[1;%dB", {KEY_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN}, {0x50, 0x50, 0x91, 0xA0}},
+    {"\x1b[6;%d~", {KEY_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN}, {0x51, 0x51, 0x76, 0xA1}},
+    {"\x1b[2;%d~", {KEY_INS, KEY_INS, KEY_CTRL_INS, KEY_ALT_INS}, {0x52, 0x52, 0x92, 0xA2}},
+    {"\x1b[3;%d~", {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL}, {0x53, 0x53, 0x93, 0xA3}},
+};
+
+TEST(KeyDecoder, EveryNamedKeyWithEveryModifier) {
+    const int modifier_parameter[4] = {1, 2, 5, 3};  // none, Shift, Ctrl, Alt
+    for (const NamedForms& key : NAMED_KEYS) {
+        for (int form = 0; form < 4; ++form) {
+            char sequence[16];
+            std::snprintf(sequence, sizeof sequence, key.sequence, modifier_parameter[form]);
+            SCOPED_TRACE(sequence + 1);
+            EXPECT_EQ(key.names[form], ext(key.scans[form]));
+            EXPECT_EQ(decode(sequence), std::vector<KeyCode>{key.names[form]});
+        }
+    }
+}
+
+TEST(KeyDecoder, EveryNamedAltKeyAndTheRest) {
+    const KeyCode letters[26] = {KEY_ALT_A, KEY_ALT_B, KEY_ALT_C, KEY_ALT_D, KEY_ALT_E, KEY_ALT_F, KEY_ALT_G,
+                                 KEY_ALT_H, KEY_ALT_I, KEY_ALT_J, KEY_ALT_K, KEY_ALT_L, KEY_ALT_M, KEY_ALT_N,
+                                 KEY_ALT_O, KEY_ALT_P, KEY_ALT_Q, KEY_ALT_R, KEY_ALT_S, KEY_ALT_T, KEY_ALT_U,
+                                 KEY_ALT_V, KEY_ALT_W, KEY_ALT_X, KEY_ALT_Y, KEY_ALT_Z};
+    // The PC numbers the letter keys row by row, from Q, from A and from Z.
+    const std::string rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const int row_scan[3] = {0x10, 0x1E, 0x2C};
+    for (int r = 0; r < 3; ++r) {
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            char letter = rows[r][i];
+            KeyCode name = letters[letter - 'a'];
+            SCOPED_TRACE(letter);
+            EXPECT_EQ(name, ext(row_scan[r] + int(i)));
+            EXPECT_EQ(decode(std::string("\x1b") + letter), std::vector<KeyCode>{name});
+            // Esc O begins the sequences of application mode, so Alt-Shift-O cannot be told apart.
+            if (letter == 'o') continue;
+            EXPECT_EQ(decode(std::string("\x1b") + char(letter - 'a' + 'A')), std::vector<KeyCode>{name});
+        }
+    }
+    const struct {
+        const char* bytes;
+        KeyCode name;
+        int scan;
+    } others[] = {
+        {"\x1b" "1", KEY_ALT_1, 0x78}, {"\x1b" "2", KEY_ALT_2, 0x79}, {"\x1b" "3", KEY_ALT_3, 0x7A},
+        {"\x1b" "4", KEY_ALT_4, 0x7B}, {"\x1b" "5", KEY_ALT_5, 0x7C}, {"\x1b" "6", KEY_ALT_6, 0x7D},
+        {"\x1b" "7", KEY_ALT_7, 0x7E}, {"\x1b" "8", KEY_ALT_8, 0x7F}, {"\x1b" "9", KEY_ALT_9, 0x80},
+        {"\x1b" "0", KEY_ALT_0, 0x81}, {"\x1b-", KEY_ALT_MINUS, 0x82}, {"\x1b=", KEY_ALT_EQUALS, 0x83},
+        {"\x1b\x7f", KEY_ALT_BACKSPACE, 0x0E}, {"\x1b\r", KEY_ALT_ENTER, 0x1C}, {"\x1b\t", KEY_ALT_TAB, 0xA5},
+        {"\x1b[Z", KEY_SHIFT_TAB, 0x0F}, {"\x1bOP", KEY_F1, 0x3B}, {"\x1b[A", KEY_UP, 0x48},
+    };
+    for (const auto& key : others) {
+        SCOPED_TRACE(key.bytes + 1);
+        EXPECT_EQ(key.name, ext(key.scan));
+        EXPECT_EQ(decode(key.bytes), std::vector<KeyCode>{key.name});
+    }
+    EXPECT_EQ(decode(std::string(1, '\0')), std::vector<KeyCode>{KEY_CTRL_AT});
+    EXPECT_EQ(KEY_CTRL_AT, ext(0x03));
+    const struct {
+        char byte;
+        KeyCode name;
+    } characters[] = {{3, KEY_CTRL_C}, {8, KEY_BACKSPACE}, {0x7f, KEY_BACKSPACE}, {9, KEY_TAB},
+                      {10, KEY_LINE_FEED}, {13, KEY_ENTER}};
+    for (const auto& key : characters) EXPECT_EQ(decode(std::string(1, key.byte)), std::vector<KeyCode>{key.name});
 }
 
 TEST(KeyDecoder, DosFormOfKeys) {

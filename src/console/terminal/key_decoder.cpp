@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "console/keyboard.h"
 #include "console/terminal/cp437.h"
 
 namespace quorin {
@@ -15,68 +16,83 @@ constexpr char PASTE_START[] = "\x1b[200~";
 constexpr char PASTE_END[] = "\x1b[201~";
 constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
 
-// Keys that terminals send as sequences, with their scan codes plain and with Shift, Ctrl and
-// Alt held, as the PC's enhanced keyboard reports them.
+// Keys that terminals send as sequences, with their codes plain and with Shift, Ctrl and Alt
+// held, as the PC's enhanced keyboard reports them.
 enum NamedKey {
-    KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_F7, KEY_F8, KEY_F9, KEY_F10, KEY_F11, KEY_F12,
-    KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT, KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS, KEY_DEL,
-    NAMED_KEYS
+    NAMED_F1, NAMED_F2, NAMED_F3, NAMED_F4, NAMED_F5, NAMED_F6, NAMED_F7, NAMED_F8, NAMED_F9, NAMED_F10,
+    NAMED_F11, NAMED_F12, NAMED_HOME, NAMED_UP, NAMED_PGUP, NAMED_LEFT, NAMED_RIGHT, NAMED_END, NAMED_DOWN,
+    NAMED_PGDN, NAMED_INS, NAMED_DEL, NAMED_KEYS
 };
 
-struct ScanCodes {
-    std::uint8_t plain, shift, ctrl, alt;
+struct KeyForms {
+    KeyCode plain, shift, ctrl, alt;
 };
 
-constexpr std::array<ScanCodes, NAMED_KEYS> SCAN_CODES = {{
-    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B},
-    {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
-    {0x47, 0x47, 0x77, 0x97}, {0x48, 0x48, 0x8D, 0x98}, {0x49, 0x49, 0x84, 0x99}, {0x4B, 0x4B, 0x73, 0x9B},
-    {0x4D, 0x4D, 0x74, 0x9D}, {0x4F, 0x4F, 0x75, 0x9F}, {0x50, 0x50, 0x91, 0xA0}, {0x51, 0x51, 0x76, 0xA1},
-    {0x52, 0x52, 0x92, 0xA2}, {0x53, 0x53, 0x93, 0xA3},
+constexpr std::array<KeyForms, NAMED_KEYS> KEY_FORMS = {{
+    {KEY_F1, KEY_SHIFT_F1, KEY_CTRL_F1, KEY_ALT_F1},
+    {KEY_F2, KEY_SHIFT_F2, KEY_CTRL_F2, KEY_ALT_F2},
+    {KEY_F3, KEY_SHIFT_F3, KEY_CTRL_F3, KEY_ALT_F3},
+    {KEY_F4, KEY_SHIFT_F4, KEY_CTRL_F4, KEY_ALT_F4},
+    {KEY_F5, KEY_SHIFT_F5, KEY_CTRL_F5, KEY_ALT_F5},
+    {KEY_F6, KEY_SHIFT_F6, KEY_CTRL_F6, KEY_ALT_F6},
+    {KEY_F7, KEY_SHIFT_F7, KEY_CTRL_F7, KEY_ALT_F7},
+    {KEY_F8, KEY_SHIFT_F8, KEY_CTRL_F8, KEY_ALT_F8},
+    {KEY_F9, KEY_SHIFT_F9, KEY_CTRL_F9, KEY_ALT_F9},
+    {KEY_F10, KEY_SHIFT_F10, KEY_CTRL_F10, KEY_ALT_F10},
+    {KEY_F11, KEY_SHIFT_F11, KEY_CTRL_F11, KEY_ALT_F11},
+    {KEY_F12, KEY_SHIFT_F12, KEY_CTRL_F12, KEY_ALT_F12},
+    {KEY_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME},  // Shift does not change an editing key
+    {KEY_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP},
+    {KEY_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP},
+    {KEY_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT},
+    {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT},
+    {KEY_END, KEY_END, KEY_CTRL_END, KEY_ALT_END},
+    {KEY_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN},
+    {KEY_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN},
+    {KEY_INS, KEY_INS, KEY_CTRL_INS, KEY_ALT_INS},
+    {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL},
 }};
 
 // Modifier bits as xterm encodes them in its parameter (parameter - 1).
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4;
 
-KeyCode extended(std::uint8_t scan) { return KeyCode(256 + scan); }
-
 KeyCode named(NamedKey key, int mods) {
-    const ScanCodes& codes = SCAN_CODES[std::size_t(key)];
-    if (mods & MOD_CTRL) return extended(codes.ctrl);
-    if (mods & MOD_ALT) return extended(codes.alt);
-    if (mods & MOD_SHIFT) return extended(codes.shift);
-    return extended(codes.plain);
+    const KeyForms& forms = KEY_FORMS[std::size_t(key)];
+    if (mods & MOD_CTRL) return forms.ctrl;
+    if (mods & MOD_ALT) return forms.alt;
+    if (mods & MOD_SHIFT) return forms.shift;
+    return forms.plain;
 }
 
 // Final letters of CSI and SS3 sequences (xterm, VT220 and the Linux console in cursor mode).
 bool letter_key(char final, NamedKey& key) {
     switch (final) {
-        case 'A': key = KEY_UP; return true;
-        case 'B': key = KEY_DOWN; return true;
-        case 'C': key = KEY_RIGHT; return true;
-        case 'D': key = KEY_LEFT; return true;
-        case 'H': key = KEY_HOME; return true;
-        case 'F': key = KEY_END; return true;
-        case 'P': key = KEY_F1; return true;
-        case 'Q': key = KEY_F2; return true;
-        case 'R': key = KEY_F3; return true;
-        case 'S': key = KEY_F4; return true;
+        case 'A': key = NAMED_UP; return true;
+        case 'B': key = NAMED_DOWN; return true;
+        case 'C': key = NAMED_RIGHT; return true;
+        case 'D': key = NAMED_LEFT; return true;
+        case 'H': key = NAMED_HOME; return true;
+        case 'F': key = NAMED_END; return true;
+        case 'P': key = NAMED_F1; return true;
+        case 'Q': key = NAMED_F2; return true;
+        case 'R': key = NAMED_F3; return true;
+        case 'S': key = NAMED_F4; return true;
         default: return false;
     }
 }
 
 // The numbers of "CSI n ~" (VT220, xterm, rxvt, the Linux console).
 bool tilde_key(int number, NamedKey& key) {
-    static constexpr NamedKey EDITING[] = {KEY_HOME, KEY_INS, KEY_DEL, KEY_END, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END};
+    static constexpr NamedKey EDITING[] = {NAMED_HOME, NAMED_INS,  NAMED_DEL,  NAMED_END,
+                                           NAMED_PGUP, NAMED_PGDN, NAMED_HOME, NAMED_END};
     if (number >= 1 && number <= 8) {
         key = EDITING[number - 1];  // 7 and 8: rxvt's Home and End
     } else if (number >= 11 && number <= 15) {
-        key = NamedKey(KEY_F1 + number - 11);
+        key = NamedKey(NAMED_F1 + number - 11);
     } else if (number >= 17 && number <= 21) {
-        key = NamedKey(KEY_F6 + number - 17);
+        key = NamedKey(NAMED_F6 + number - 17);
     } else if (number == 23 || number == 24) {
-        key = NamedKey(KEY_F11 + number - 23);
+        key = NamedKey(NAMED_F11 + number - 23);
     } else {
         return false;
     }
@@ -109,10 +125,10 @@ int modifiers_of(const std::vector<int>& params) {
 
 // A complete "ESC [ body final" sequence; 0 when it is no key of ours.
 KeyCode decode_csi(const std::string& body, char final) {
-    if (body == "[" && final >= 'A' && final <= 'E') return named(NamedKey(KEY_F1 + final - 'A'), 0);
-    if (body.empty() && final == 'Z') return extended(0x0F);  // Shift-Tab
+    if (body == "[" && final >= 'A' && final <= 'E') return named(NamedKey(NAMED_F1 + final - 'A'), 0);
+    if (body.empty() && final == 'Z') return KEY_SHIFT_TAB;
     if (body.empty() && final >= 'a' && final <= 'd') {       // rxvt: Shift and an arrow
-        static constexpr NamedKey arrows[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT};
+        static constexpr NamedKey arrows[] = {NAMED_UP, NAMED_DOWN, NAMED_RIGHT, NAMED_LEFT};
         return named(arrows[final - 'a'], MOD_SHIFT);
     }
     std::vector<int> params;
@@ -137,7 +153,7 @@ KeyCode decode_ss3(const std::string& body, char final) {
     if (!parse_params(body, params) || params.size() > 1) return 0;
     int mods = params.empty() ? 0 : (params[0] - 1) & 7;
     if (final >= 'a' && final <= 'd') {  // rxvt: Ctrl and an arrow
-        static constexpr NamedKey arrows[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT};
+        static constexpr NamedKey arrows[] = {NAMED_UP, NAMED_DOWN, NAMED_RIGHT, NAMED_LEFT};
         return named(arrows[final - 'a'], MOD_CTRL);
     }
     NamedKey key{};
@@ -151,23 +167,23 @@ KeyCode decode_ss3(const std::string& body, char final) {
     return op == std::string::npos ? 0 : KeyCode(keypad_chars[op]);
 }
 
-// Alt and a letter, a digit or one of the editing keys, as the PC reports it; 0 for keys
-// without an Alt code.
+// Alt and a letter, a digit, '-', '=', Backspace, Enter or Tab, as the PC reports it; 0 for
+// keys without an Alt code.
 KeyCode alt_key(std::uint8_t byte) {
-    if (byte == 0x7F || byte == 0x08) return extended(0x0E);  // Alt-Backspace
-    if (byte == 0x0D) return extended(0x1C);                  // Alt-Enter
-    if (byte == 0x09) return extended(0xA5);                  // Alt-Tab
-    static const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    static constexpr std::uint8_t row_start[] = {0x10, 0x1E, 0x2C};
-    char c = char(byte | 0x20);
-    for (int r = 0; r < 3; ++r) {
-        std::size_t at = rows[r].find(c);
-        if (at != std::string::npos && byte >= 'A') return extended(std::uint8_t(row_start[r] + at));
-    }
-    if (byte >= '1' && byte <= '9') return extended(std::uint8_t(0x78 + byte - '1'));
-    if (byte == '0') return extended(0x81);
-    if (byte == '-') return extended(0x82);
-    if (byte == '=') return extended(0x83);
+    static constexpr KeyCode LETTERS[26] = {
+        KEY_ALT_A, KEY_ALT_B, KEY_ALT_C, KEY_ALT_D, KEY_ALT_E, KEY_ALT_F, KEY_ALT_G, KEY_ALT_H, KEY_ALT_I,
+        KEY_ALT_J, KEY_ALT_K, KEY_ALT_L, KEY_ALT_M, KEY_ALT_N, KEY_ALT_O, KEY_ALT_P, KEY_ALT_Q, KEY_ALT_R,
+        KEY_ALT_S, KEY_ALT_T, KEY_ALT_U, KEY_ALT_V, KEY_ALT_W, KEY_ALT_X, KEY_ALT_Y, KEY_ALT_Z};
+    static constexpr KeyCode DIGITS[10] = {KEY_ALT_0, KEY_ALT_1, KEY_ALT_2, KEY_ALT_3, KEY_ALT_4,
+                                           KEY_ALT_5, KEY_ALT_6, KEY_ALT_7, KEY_ALT_8, KEY_ALT_9};
+    if (byte == 0x7F || byte == 0x08) return KEY_ALT_BACKSPACE;
+    if (byte == 0x0D) return KEY_ALT_ENTER;
+    if (byte == 0x09) return KEY_ALT_TAB;
+    if (byte >= 'a' && byte <= 'z') return LETTERS[byte - 'a'];
+    if (byte >= 'A' && byte <= 'Z') return LETTERS[byte - 'A'];  // Alt and Shift: the same key
+    if (byte >= '0' && byte <= '9') return DIGITS[byte - '0'];
+    if (byte == '-') return KEY_ALT_MINUS;
+    if (byte == '=') return KEY_ALT_EQUALS;
     return 0;
 }
 
@@ -176,7 +192,7 @@ void plain_byte(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte == 0x7F || byte == 0x08) {
         keys.push_back(0x08);
     } else if (byte == 0) {
-        keys.push_back(extended(0x03));  // Ctrl-@, which DOS reports as an extended key
+        keys.push_back(KEY_CTRL_AT);
     } else {
         keys.push_back(KeyCode(byte));
     }
