@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for a task:
-#   scripts/deps.sh          building and testing everything (the tests, benchmarks, manual
-#                            pages and the Debian package)
-#   scripts/deps.sh --run    only building and running the editor
-#   scripts/deps.sh --fuzz   the tests' packages and clang for the fuzz targets
+#   scripts/deps.sh            building and testing everything (the tests, benchmarks, manual
+#                              pages and the Debian packages)
+#   scripts/deps.sh --run      only building and running the editor
+#   scripts/deps.sh --package  building the programs and their Debian packages
+#   scripts/deps.sh --fuzz     the tests' packages and clang for the fuzz targets
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev nlohmann-json3-dev)
-if [ "${1:-}" != "--run" ]; then
-    packages+=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev man-db dpkg-dev)
-fi
+case "${1:-}" in
+    --run) ;;
+    --package) packages+=(dpkg-dev) ;;
+    *) packages+=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev man-db dpkg-dev) ;;
+esac
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)
 fi
