@@ -3,7 +3,7 @@
 // Input byte 0 chooses the mode; the rest is either the file's bytes (any length, so short,
 // exact and long files and every kind of damaged field occur) or the text of an import.
 // Invariants checked besides the sanitizers:
-//   - a file: show and export succeed; export then import into the same file succeeds when
+//   - a file (a 0-byte one is the blank record): show and export succeed; export then import into the same file succeeds when
 //     every exported value is acceptable, and then every setting reads back as exported
 //     (path letters as capitals);
 //   - an import: it either succeeds or is refused with status 2 leaving the file unchanged;
@@ -12,6 +12,7 @@
 //     range, which the tool's reader takes as any other value, and ends a text at a NUL byte;
 //     those texts are not compared);
 //   - in every case the reserved bytes (997-1027) and the bytes past 1028 are never changed.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,11 +59,17 @@ int run(std::vector<std::string> args, const std::string& input, std::string* ou
 }
 
 // Everything a command may never change: the reserved bytes of the record and what lies
-// past it (what is absent in a short file is written as zero bytes by a save).
+// past it. A 0-byte file holds the blank record; what is absent in a short one is written as
+// zero bytes by a save.
 std::string untouchable(const std::string& bytes) {
     std::string padded = bytes;
+    if (padded.empty()) {
+        ConfigRecord blank{};
+        config_record_blank(blank);
+        padded.assign(reinterpret_cast<const char*>(&blank), sizeof blank);
+    }
     if (padded.size() < std::size_t(CONFIG_RECORD_SIZE)) padded.resize(CONFIG_RECORD_SIZE, '\0');
-    return padded.substr(997);
+    return padded.substr(offsetof(ConfigRecord, reserved_text));
 }
 
 bool acceptable(const std::string& value) {
@@ -73,14 +80,9 @@ bool acceptable(const std::string& value) {
 
 void check_file(const std::string& bytes) {
     file_write(bytes);
-    bool nothing_to_read = bytes.empty();
     std::string shown, exported;
     int show = run({"show"}, "", &shown);
     int exp = run({"export", "--json"}, "", &exported);
-    if (nothing_to_read) {
-        if (show != EXIT_ERROR || exp != EXIT_ERROR) std::abort();
-        return;
-    }
     if (show != EXIT_OK || exp != EXIT_OK) std::abort();
     for (char c : shown)
         if (c != '\n' && (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126))
