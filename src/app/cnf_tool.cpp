@@ -341,7 +341,8 @@ std::string stream_read(std::istream& in, std::string& text) {
     in.clear(in.rdstate() & ~std::ios::badbit);
     in.exceptions(mask);
     if (problem.empty() && text.size() > IMPORT_LIMIT)
-        problem = "larger than 16 MiB (16777216 bytes), the most an import may hold";
+        problem = "larger than " + std::to_string(IMPORT_LIMIT >> 20) + " MiB (" + std::to_string(IMPORT_LIMIT) +
+                  " bytes), the most an import may hold";
     return problem;
 }
 
