@@ -226,6 +226,9 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     dump_bytes(settings, "editor: first frame of page 1", run, before);
     frames.push_back(capture(run));
 
+    // The first tick on a page parks the terminal's saved cursor at the clock; the figure is
+    // that of every tick after it.
+    next_single_digit_tick(run);
     f.steps.tick = next_single_digit_tick(run);
     dump_bytes(settings, "editor: one clock tick", run, run.output().size() - f.steps.tick);
     frames.push_back(capture(run));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "console/terminal/renderer.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
@@ -112,6 +113,42 @@ TEST_F(EditorLinks, BracketedPasteIsOnWhileRunningAndOffAfter) {
     EXPECT_NE(run->output().find("\x1b[?2004h"), std::string::npos);
     save_and_expect(*run, blank_record());
     EXPECT_GT(run->output().rfind("\x1b[?2004l"), run->output().rfind("\x1b[?2004h"));
+}
+
+// A page change comes in synchronized output, so that a slow line never shows it half drawn; a
+// typed character, a few bytes, never does.
+TEST_F(EditorLinks, SynchronizedOutputAroundAPageChangeNeverAroundAKeystroke) {
+    auto run = start();
+    pass_banner(*run);
+    run->pump(200);
+    std::size_t before = run->output().size();
+    run->send("q");
+    ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == FIELD_COL + 1; }, WAIT_MS)) << run->screen_text();
+    run->pump(100);
+    std::string typed = run->output().substr(before);
+    EXPECT_EQ(typed.find("\x1b[?2026"), std::string::npos) << testing::PrintToString(typed);
+
+    before = run->output().size();
+    run->send_key(KEY_PGDN);
+    ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "15" && run->cursor_row() == 14; }, WAIT_MS))
+        << run->screen_text();
+    run->pump(100);
+    std::string page = run->output().substr(before);
+    std::size_t begin = page.find(RENDER_SYNC_BEGIN), end = page.rfind(RENDER_SYNC_END);
+    ASSERT_NE(begin, std::string::npos) << testing::PrintToString(page);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(begin, end);
+    EXPECT_EQ(page.find("Enter A Download Directory Path"), page.find("Enter A Download Directory Path", begin))
+        << "the page's prompt is inside a synchronized update";
+    // Every begin has its end before the next begin.
+    for (std::size_t at = page.find(RENDER_SYNC_BEGIN); at != std::string::npos; at = page.find(RENDER_SYNC_BEGIN, at + 1)) {
+        std::size_t closing = page.find(RENDER_SYNC_END, at), next = page.find(RENDER_SYNC_BEGIN, at + 1);
+        ASSERT_NE(closing, std::string::npos);
+        EXPECT_TRUE(next == std::string::npos || closing < next);
+    }
+    std::string expected = blank_record();
+    put(expected, BOARD, "q");
+    save_and_expect(*run, expected);
 }
 
 // A locale that is not UTF-8 (LANG=C, as an SSH login without a locale gets): not one byte

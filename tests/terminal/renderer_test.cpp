@@ -338,6 +338,68 @@ TEST(Renderer, SendsOnlyWhatChanged) {
     EXPECT_EQ(screen.render(), "\x1b[37;40mE F") << "an unchanged cell is rewritten where that is shorter";
 }
 
+// A clock ticking away from the cursor: the first tick saves and restores the cursor around
+// its change, the second leaves the terminal's saved cursor at the clock in the clock's pen,
+// and from then on ESC 8 takes the cursor there at once, whatever pen the cursor's field uses.
+TEST(Renderer, PlaceUpdatedOverAndOverIsReachedThroughTheSavedCursor) {
+    DrawnScreen screen(ColourMode::COLOURS_256);
+    screen.at(10, 10) = Cell{'a', 0x1E};
+    screen.cursor_col = 11;
+    screen.render();
+    auto tick = [&](int col, char digit) {
+        screen.at(1, col) = Cell{std::uint8_t(digit), 0x36};
+        return screen.render();
+    };
+    EXPECT_EQ(tick(76, '1'), "\0337\x1b[2;77H\x1b[38;5;130;48;5;37m1\0338");
+    EXPECT_EQ(tick(76, '2'), "\x1b[2;77H\x1b[38;5;130;48;5;37m\03372\x1b[11;12H");
+    EXPECT_EQ(tick(76, '3'), "\03383\x1b[11;12H");
+    EXPECT_EQ(tick(76, '4'), "\03384\x1b[11;12H");
+    // Two digits at once: from the saved cursor one step back along the row.
+    screen.at(1, 75) = Cell{'1', 0x36};
+    EXPECT_EQ(tick(76, '0'), "\0338\b10\x1b[11;12H");
+    // Typing in the field after a tick sets the field's pen again, once.
+    screen.at(10, 11) = Cell{'b', 0x1E};
+    screen.cursor_col = 12;
+    EXPECT_EQ(screen.render(), "\x1b[38;5;227;48;5;19mb");
+    screen.at(10, 12) = Cell{'c', 0x1E};
+    screen.cursor_col = 13;
+    EXPECT_EQ(screen.render(), "c");
+}
+
+TEST(Renderer, SynchronizedOutputAroundFramesOfMoreThanAFewCells) {
+    struct {
+        const char* name;
+        int cells;     // changed on row 5 from column 0, each its own glyph
+        bool erased;   // blanks erased as one run instead
+        bool wrapped;
+    } cases[] = {
+        {"one cell", 1, false, false},
+        {"as many cells as allowed", RENDER_SYNC_CELLS, false, false},
+        {"one more", RENDER_SYNC_CELLS + 1, false, true},
+        {"a row of blanks erased at once", 60, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawnScreen screen;
+        for (int col = 0; col < 70; ++col) screen.at(5, col) = Cell{'x', 0x07};
+        screen.render();
+        for (int col = 0; col < c.cells; ++col) screen.at(5, col) = Cell{std::uint8_t(c.erased ? ' ' : 'a' + col % 26), 0x07};
+        std::string bytes = screen.render();
+        bool begins = bytes.rfind(RENDER_SYNC_BEGIN, 0) == 0;
+        bool ends = bytes.size() >= 8 && bytes.compare(bytes.size() - 8, 8, RENDER_SYNC_END) == 0;
+        EXPECT_EQ(begins, c.wrapped) << testing::PrintToString(bytes);
+        EXPECT_EQ(ends, c.wrapped);
+        EXPECT_EQ(bytes.find("2026") != std::string::npos, c.wrapped);
+    }
+    // A repaint always comes whole.
+    TerminalShadow shadow;
+    std::array<Cell, SCREEN_CELLS> cells;
+    cells.fill(Cell{' ', 0x07});
+    std::string bytes;
+    render_frame(shadow, Frame{cells.data(), 0, 0}, ColourMode::COLOURS_16, bytes);
+    EXPECT_EQ(bytes.rfind(RENDER_SYNC_BEGIN, 0), 0u);
+}
+
 TEST(Renderer, HiddenCursorIsHiddenOnceAndShownAgain) {
     DrawnScreen screen;
     screen.cursor_row = 25;

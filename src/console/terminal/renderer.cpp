@@ -244,6 +244,80 @@ bool looks_alike(Cell a, Cell b, ColourMode mode) {
     return blank(a, pa) && blank(b, pb) && pa.bg == pb.bg;
 }
 
+// The first cell (row x 80 + column) whose change the terminal would show, or -1.
+int first_change(const TerminalShadow& shadow, const Frame& frame, ColourMode mode) {
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const std::size_t row_start = std::size_t(row * SCREEN_COLS);
+        if (std::memcmp(&shadow.cells[row_start], &frame.cells[row_start], SCREEN_COLS * sizeof(Cell)) == 0) continue;
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            std::size_t at = row_start + std::size_t(col);
+            if (!looks_alike(shadow.cells[at], frame.cells[at], mode)) return int(at);
+        }
+    }
+    return -1;
+}
+
+// Sends every cell the terminal does not show as `frame` has it; returns how many cells were
+// sent (a run erased at once counting as one), and counts in `jumps` the places the cursor had
+// to be moved to.
+int draw_changes(TerminalShadow& shadow, const Frame& frame, ColourMode mode, const TerminalTraits& traits,
+                 bool repaint, std::string& cells, int& jumps) {
+    int sent = 0;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        // Most flushes find most rows unchanged (the presenter flushes whenever the program
+        // waits); a whole-row comparison passes over them at once.
+        const std::size_t row_start = std::size_t(row * SCREEN_COLS);
+        if (!repaint && std::memcmp(&shadow.cells[row_start], &frame.cells[row_start], SCREEN_COLS * sizeof(Cell)) == 0)
+            continue;
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            std::size_t at = row_start + std::size_t(col);
+            if (!repaint && looks_alike(shadow.cells[at], frame.cells[at], mode)) {
+                shadow.cells[at] = frame.cells[at];
+                continue;
+            }
+            if (shadow.row != row || shadow.col != col) ++jumps;
+            int blanks = traits.erase_cells ? erasable_run(shadow, frame, row, col, mode, repaint) : 0;
+            if (blanks > 0) {
+                erase_run(shadow, frame, row, col, blanks, mode, cells);
+                col += blanks - 1;
+                ++sent;  // one sequence, which no terminal shows in part
+            } else {
+                draw_cell(shadow, row, col, frame.cells[at], mode, traits.glyphs, cells);
+                ++sent;
+            }
+        }
+    }
+    return sent;
+}
+
+enum class Parking { NONE, RESTORED, SAVED_HERE };
+
+// For cells changed away from a cursor that stays put, at a place changed over and over (a
+// clock): the terminal's saved cursor is kept there, in that place's pen, so that each later
+// update gets there with ESC 8 and at most a short move along the row, instead of saving and
+// restoring the resting cursor around a long move and a change of pen. RESTORED: the cursor
+// was brought back from the saved one; SAVED_HERE: it is saved at the first changed cell
+// now (the same row as the last such update); NONE: neither pays.
+Parking park(TerminalShadow& shadow, const Frame& frame, int first, ColourMode mode, std::string& cells) {
+    const int row = first / SCREEN_COLS, col = first % SCREEN_COLS;
+    const Cell cell = frame.cells[std::size_t(first)];
+    const TerminalShadow::Saved& saved = shadow.saved;
+    if (saved.valid && saved.cursor_visible && saved.row == row) {
+        cells += RESTORE_CURSOR;
+        shadow.row = saved.row;
+        shadow.col = saved.col;
+        shadow.pen_attr = saved.pen_attr;
+        shadow.pen_known = true;
+        return Parking::RESTORED;
+    }
+    if (row != shadow.last_away_row) return Parking::NONE;
+    move_to(shadow, row, col, cells);
+    set_pen(shadow, cell.attr, mode, cells);
+    cells += SAVE_CURSOR;
+    shadow.saved = {true, row, col, cell.attr, shadow.cursor_visible};
+    return Parking::SAVED_HERE;
+}
+
 }  // namespace
 
 int pc_colour_to_sgr(int pc_colour) {
@@ -289,11 +363,13 @@ std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen
 
 void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
                   const TerminalTraits& traits) {
+    const std::size_t frame_start = out.size();
     bool repaint = !shadow.valid;
     if (repaint) {
         shadow.row = shadow.col = -1;
         shadow.pen_known = false;
         shadow.cursor_known = false;
+        shadow.saved.valid = false;
         // The line-drawing set is prepared, and the terminal known to be out of it.
         out += traits.glyphs.enable + traits.glyphs.leave;
         shadow.line_drawing = false;
@@ -308,30 +384,14 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
     const int start_row = shadow.row, start_col = shadow.col;
     const std::uint8_t start_pen = shadow.pen_attr;
     const bool start_pen_known = shadow.pen_known;
+    // Cells changed away from a cursor that stays put (a clock tick, a status text).
+    const int first = repaint ? 0 : first_change(shadow, frame, mode);
+    const bool away = traits.save_restore && show && first >= 0 && start_row == frame.cursor_row &&
+                      start_col == frame.cursor_col;
     std::string cells;
+    const Parking parking = away ? park(shadow, frame, first, mode, cells) : Parking::NONE;
     int jumps = 0;
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        // Most flushes find most rows unchanged (the presenter flushes whenever the program
-        // waits); a whole-row comparison passes over them at once.
-        const std::size_t row_start = std::size_t(row * SCREEN_COLS);
-        if (!repaint && std::memcmp(&shadow.cells[row_start], &frame.cells[row_start], SCREEN_COLS * sizeof(Cell)) == 0)
-            continue;
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            std::size_t at = row_start + std::size_t(col);
-            if (!repaint && looks_alike(shadow.cells[at], frame.cells[at], mode)) {
-                shadow.cells[at] = frame.cells[at];
-                continue;
-            }
-            if (shadow.row != row || shadow.col != col) ++jumps;
-            int blanks = traits.erase_cells ? erasable_run(shadow, frame, row, col, mode, repaint) : 0;
-            if (blanks > 0) {
-                erase_run(shadow, frame, row, col, blanks, mode, cells);
-                col += blanks - 1;
-            } else {
-                draw_cell(shadow, row, col, frame.cells[at], mode, traits.glyphs, cells);
-            }
-        }
-    }
+    const int sent = draw_changes(shadow, frame, mode, traits, repaint, cells, jumps);
     // Every frame leaves the terminal in its ordinary set (and so does a restore of the cursor,
     // whatever a terminal saves with it), so that nothing else it is sent comes out as lines.
     set_line_drawing(shadow, false, traits.glyphs, cells);
@@ -341,10 +401,10 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
         out += "\x1b[?25l";
         shadow.cursor_visible = false;
     }
-    // Cells changed away from a cursor that stays put (a clock tick, a status text): saving
-    // and restoring the cursor is often shorter than moving back, and it restores the pen too.
-    bool returns = show && start_row == frame.cursor_row && start_col == frame.cursor_col && !cells.empty();
-    if (traits.save_restore && returns) {
+    if (parking == Parking::SAVED_HERE) shadow.saved.cursor_visible = shadow.cursor_visible;
+    if (away && parking == Parking::NONE) {
+        // Saving the cursor before and restoring it after is often shorter than moving back,
+        // and it restores the pen too.
         std::string back = shadow.row == start_row && shadow.col == start_col
                                ? ""
                                : cursor_move(shadow, start_row, start_col);
@@ -355,8 +415,10 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
             shadow.col = start_col;
             shadow.pen_attr = start_pen;
             shadow.pen_known = start_pen_known;
+            shadow.saved = {start_pen_known, start_row, start_col, start_pen, shadow.cursor_visible};
         }
     }
+    if (away) shadow.last_away_row = first / SCREEN_COLS;
     out += cells;
     if (show) {
         move_to(shadow, frame.cursor_row, frame.cursor_col, out);
@@ -365,6 +427,10 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
         shadow.cursor_known = true;
     }
     shadow.valid = true;
+    if (sent > RENDER_SYNC_CELLS) {
+        out.insert(frame_start, RENDER_SYNC_BEGIN);
+        out += RENDER_SYNC_END;
+    }
 }
 
 }  // namespace quorin

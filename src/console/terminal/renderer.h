@@ -26,6 +26,14 @@ struct TerminalShadow {
     std::uint8_t pen_attr = 0;   // the attribute whose SGR state is in force
     bool pen_known = false;
     bool line_drawing = false;   // the terminal's line-drawing set is in force (between frames: never)
+    // The cursor the terminal holds saved (ESC 7), for ESC 8 to bring back with its pen.
+    struct Saved {
+        bool valid = false;
+        int row = 0, col = 0;
+        std::uint8_t pen_attr = 0;
+        bool cursor_visible = false;  // some terminals restore the cursor's visibility too
+    } saved;
+    int last_away_row = -1;  // the row of the last update made away from a cursor that stayed
 };
 
 // What the terminal can do beyond the basic cursor and SGR sequences.
@@ -44,7 +52,13 @@ struct Frame {
 // Appends to `out` the bytes that make the terminal show `frame` at its top left, and updates
 // `shadow` to match. Only cells that differ are sent, the cursor is moved only where it does
 // not stand already, SGR only where the attribute changes; `traits` says which shorter forms
-// the terminal understands.
+// the terminal understands. A frame that writes more than RENDER_SYNC_CELLS cells (a run of
+// blanks erased at once counts as one) comes in
+// synchronized output (the terminal shows it whole or not at all; terminals that do not know
+// the mode ignore it).
+constexpr int RENDER_SYNC_CELLS = 8;
+constexpr char RENDER_SYNC_BEGIN[] = "\x1b[?2026h";
+constexpr char RENDER_SYNC_END[] = "\x1b[?2026l";
 void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
                   const TerminalTraits& traits = {});
 
