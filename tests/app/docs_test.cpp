@@ -1,9 +1,9 @@
 // The README and the library guide quote files of the tree; these tests keep the quotes true.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,24 +31,30 @@ TEST(Docs, LibraryGuideQuotesTheExampleProgramAsBuilt) {
     EXPECT_NE(file_text("docs/using-the-library.md").find(program), std::string::npos);
 }
 
+// The KEY_ names in `text` from the first `after` on.
+std::set<std::string> key_names(const std::string& text, const std::string& after) {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::set<std::string> names;
+    for (std::size_t at = text.find("KEY_", text.find(after)); at != std::string::npos; at = text.find("KEY_", at + 1)) {
+        if (at > 0 && word(text[at - 1])) continue;  // part of a longer name
+        std::size_t end = at;
+        while (end < text.size() && word(text[end])) ++end;
+        names.insert(text.substr(at, end - at));
+    }
+    return names;
+}
+
 // Every key name of the keyboard header is in the guide's list, and the list names no other.
 TEST(Docs, LibraryGuideListsEveryKeyName) {
-    std::regex name_pattern("\\bKEY_[A-Z0-9_]+\\b");
-    auto names_in = [&](const std::string& text, const std::string& after) {
-        std::set<std::string> names;
-        std::string from = text.substr(text.find(after));
-        for (std::sregex_iterator it(from.begin(), from.end(), name_pattern), end; it != end; ++it) names.insert(it->str());
-        return names;
-    };
     std::set<std::string> declared;
     std::istringstream header(file_text("src/console/keyboard.h"));
     for (std::string line; std::getline(header, line);) {
         if (line.rfind("constexpr KeyCode ", 0) != 0) continue;
-        std::set<std::string> names = names_in(line, "KEY_");
+        std::set<std::string> names = key_names(line, "KEY_");
         declared.insert(names.begin(), names.end());
     }
     ASSERT_GT(declared.size(), 100u);
-    std::set<std::string> listed = names_in(file_text("docs/using-the-library.md"), "## Keys by name");
+    std::set<std::string> listed = key_names(file_text("docs/using-the-library.md"), "## Keys by name");
     EXPECT_EQ(listed, declared);
 }
 

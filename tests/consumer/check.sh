@@ -81,8 +81,9 @@ package() {
     dpkg --root="$root" -s quorin libquorin-dev | grep -c "^Status: install ok installed" | grep -qx 2 ||
         fail "dpkg does not list both packages as installed"
 
-    [ "$("$root/usr/bin/quorincfg" --version)" = "quorincfg $version" ] || fail "quorincfg --version"
-    "$root/usr/bin/quorin-cnf" --help >/dev/null || fail "quorin-cnf --help"
+    for program in quorincfg quorin-cnf quorin-demo; do
+        [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
+    done
     (cd "$work" && "$root/usr/bin/quorin-cnf" set board_name 'Night Owl' &&
         [ "$("$root/usr/bin/quorin-cnf" get board_name)" = "Night Owl" ]) || fail "quorin-cnf set and get"
     consumer_project -DCMAKE_PREFIX_PATH="$root/usr"
