@@ -164,6 +164,8 @@ std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t to
     if (!window_handle(handle)) return -1;
     WindowRecord& w = WindowTable[handle];
     if (w.flags & WIN_OPEN) return -1;
+    // Corners without an inner cell would give a buffer without cells, which no cursor fits.
+    if (!corners_acceptable(top, left, bottom, right, (flags & WIN_BORDER) ? 1 : 0)) return -1;
     // The slot-in-use bit belongs to the window manager; a caller's copy of it is ignored, so
     // the slot stays free until win_open.
     if (!fill_slot(w, std::uint16_t(flags & ~WIN_OPEN), top, left, bottom, right, fill_char,

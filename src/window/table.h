@@ -76,8 +76,8 @@ std::int16_t win_create_default(std::int16_t top, std::int16_t left, std::int16_
 // Builds window 0, the whole screen, from the screen-level attributes; called by screen_open.
 void win_create_base();
 // Fills a free slot 1-50 (buffers raised to the inner size, margins, attributes, a zero-filled
-// buffer); 0, or -1 when the slot is in use, is the base window or outside the table, or the
-// buffer cannot be allocated.
+// buffer); 0, or -1 (nothing changed) when the slot is in use, is the base window or outside
+// the table, the corners are ones win_create refuses, or the buffer cannot be allocated.
 std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t top, std::int16_t left,
                        std::int16_t bottom, std::int16_t right, std::int16_t fill_char,
                        std::int16_t fill_attr, std::int16_t border_attr, std::int16_t text_attr,

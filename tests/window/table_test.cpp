@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/colours.h"
+#include "output/char_path.h"
 #include "output/cursor.h"
 #include "window/border.h"
 #include "window/effects.h"
@@ -172,6 +173,13 @@ struct TableState {
     friend bool operator==(const TableState&, const TableState&) = default;
 };
 
+// The layer started again, as the fixture starts it, for each case of a table.
+void start_afresh() {
+    reset_everything();
+    paint_patterned_screen();
+    screen_open(1);
+}
+
 TableState table_state() {
     TableState s{{}, {}, current_window, open_count, stack_count, ScreenImage, pc.video,
                  pc.cursor_row, pc.cursor_col};
@@ -195,9 +203,7 @@ TEST_F(WindowTableTest, OpenRefusesSlotsThatWereNotSetUpAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_everything();
-        paint_patterned_screen();
-        screen_open(1);
+        start_afresh();
         ASSERT_EQ(win_create(0, 0, 9, 19, nullptr, 12, 0, 0, 3, ' '), 1);
         ASSERT_EQ(create_at(12, 40, 16, 60, SHOWN_BORDERED | WIN_CURSOR), 2);
         ASSERT_EQ(win_close(1), 0);
@@ -214,17 +220,46 @@ TEST_F(WindowTableTest, OpenRefusesSlotsThatWereNotSetUpAndChangesNothing) {
     EXPECT_EQ(current_window, 1);
 }
 
-TEST_F(WindowTableTest, SetupRefusesTheBaseWindowAndHandlesOutsideTheTable) {
-    for (std::int16_t h : {std::int16_t(0), std::int16_t(-1), std::int16_t(WINDOW_COUNT)}) {
-        SCOPED_TRACE(h);
+// win_setup fills only slots 1-50, with corners win_create would take: a window with no inner
+// cell would get a buffer without cells (a division by zero at the first character written)
+// and a border that no hide or close takes off the screen again.
+TEST_F(WindowTableTest, SetupRefusesTheBaseWindowHandlesOutsideTheTableAndUnusableCorners) {
+    struct Case {
+        const char* what;
+        std::int16_t handle, top, left, bottom, right;
+        std::uint16_t flags;
+    };
+    const Case cases[] = {
+        {"the base window", 0, 2, 2, 6, 6, WIN_SHOWN},
+        {"below the table", -1, 2, 2, 6, 6, WIN_SHOWN},
+        {"above the table", WINDOW_COUNT, 2, 2, 6, 6, WIN_SHOWN},
+        {"bottom above top", 5, 3, 3, 1, 9, 0},
+        {"right left of left", 5, 3, 3, 9, 1, 0},
+        {"no inner row inside the border", 5, 3, 3, 4, 9, WIN_BORDER},
+        {"off the bottom", 5, 20, 3, 25, 9, 0},
+        {"off the right", 5, 3, 70, 9, 80, 0},
+        {"above the top", 5, -1, 3, 9, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start_afresh();
         const TableState before = table_state();
         const WindowRecord base = WindowTable[0];
-        EXPECT_EQ(win_setup(h, WIN_SHOWN, 2, 2, 6, 6, '*', 1, 2, 3, 4, 5, 6, "t", 9, 9), -1);
+        EXPECT_EQ(win_setup(c.handle, c.flags, c.top, c.left, c.bottom, c.right, '*', 1, 2, 3, 4, 5,
+                            6, "t", 0, 0),
+                  -1);
         EXPECT_TRUE(table_state() == before);
         EXPECT_EQ(WindowTable[0].bottom, base.bottom);
         EXPECT_EQ(WindowTable[0].fill_char, base.fill_char);
         EXPECT_EQ(WindowTable[0].buf_rows, base.buf_rows);
+        // Nothing to open either.
+        EXPECT_EQ(win_open(c.handle), -1);
     }
+    // The smallest window that is accepted: one cell, no border.
+    ASSERT_EQ(win_setup(5, WIN_SHOWN, 3, 3, 3, 3, '*', 1, 2, 3, 4, 5, 6, nullptr, 0, 0), 0);
+    ASSERT_EQ(win_open(5), 0);
+    EXPECT_EQ(win_put_char(5, 'Z', 7), 0);
+    EXPECT_EQ(screen_cell(3, 3), (Cell{'Z', 7}));
 }
 
 TEST_F(WindowTableTest, BaseWindowCoversTheScreenWithTheScreenAttributes) {
