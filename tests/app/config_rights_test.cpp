@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/config_file.h"
+#include "e2e/record_bytes.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -24,12 +25,6 @@ using test::file_bytes;
 using test::file_write;
 
 constexpr uid_t NOBODY = 65534;
-
-std::string blank_bytes() {
-    ConfigRecord r{};
-    config_record_blank(r);
-    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 class ConfigRights : public ::testing::Test {
 protected:
@@ -44,7 +39,7 @@ protected:
 TEST_F(ConfigRights, ALinkOfAnotherUserIsNeverFollowed) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make a link that belongs to another user";
     const std::string target = dir.file("ROOT-ONLY");
-    std::string content = blank_bytes();
+    std::string content = test::blank_record();
     content.replace(0, 6, "Secret");
     file_write(target, content);
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
@@ -74,7 +69,7 @@ TEST_F(ConfigRights, LinksOfThisUserAreFollowed) {
     ASSERT_EQ(mkdir(real_dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(node_dir.c_str(), 0755), 0);
     const std::string target = real_dir + "/NODE.CNF";
-    file_write(target, blank_bytes());
+    file_write(target, test::blank_record());
     ASSERT_EQ(symlink("NODE.CNF", (real_dir + "/ALIAS.CNF").c_str()), 0);    // relative, beside it
     ASSERT_EQ(symlink("../real/ALIAS.CNF", (node_dir + "/QUORIN.CNF").c_str()), 0);
     const std::string name = node_dir + "/QUORIN.CNF";
@@ -83,7 +78,7 @@ TEST_F(ConfigRights, LinksOfThisUserAreFollowed) {
     ASSERT_TRUE(loaded.ok) << loaded.reason;
     config_value_set(config_record, *config_setting_find("board_name"), "Followed");
     ASSERT_TRUE(config_save().ok);
-    std::string expected = blank_bytes();
+    std::string expected = test::blank_record();
     expected.replace(0, 8, "Followed");
     EXPECT_EQ(file_bytes(target), expected);
     struct stat st {};
@@ -107,7 +102,7 @@ test::ChildResult as_plain_user(const std::function<int()>& body) {
 // it can still be looked at.
 TEST_F(ConfigRights, AFileWithWriteBitsThisUserMayNotWriteIsNoLock) {
     const std::string cnf = dir.file("QUORIN.CNF");
-    file_write(cnf, blank_bytes());
+    file_write(cnf, test::blank_record());
     // As root the file stays root's and the child drops to another user; otherwise the owner's
     // own bits forbid writing while the group's bits allow it.
     ASSERT_EQ(chmod(cnf.c_str(), geteuid() == 0 ? 0644 : 0464), 0);
@@ -123,7 +118,7 @@ TEST_F(ConfigRights, AFileWithWriteBitsThisUserMayNotWriteIsNoLock) {
     ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(r.out, "0 " + std::to_string(int(ConfigFailure::READ)) + " " + cnf +
                          ": cannot open: Permission denied\n1\n");
-    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+    EXPECT_EQ(file_bytes(cnf), test::blank_record());
 }
 
 // With descriptors 0-2 closed, /dev/null takes their places, so the next file opened gets one

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
+#include "e2e/cnf_child.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -21,22 +21,10 @@ namespace {
 
 constexpr int WAIT_MS = 8000;
 
-// Runs build/quorin-cnf with these arguments in `cwd`.
-ChildResult cnf_tool(const std::string& cwd, std::vector<std::string> args) {
-    args.insert(args.begin(), "quorin-cnf");
-    return run_in_child([&] {
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (chdir(cwd.c_str()) == 0) execv(QUORIN_BUILD_DIR "/quorin-cnf", argv.data());
-        _exit(127);
-    });
-}
-
 TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
     TempDir dir;
-    ChildResult set = cnf_tool(dir.path(), {"set", "board_name=Night Owl", "gen_directory=c:\\pcb\\gen",
-                                            "download_directory.14=e:\\d14"});
+    ChildResult set = cnf_tool(dir.path(), {{"set", "board_name=Night Owl", "gen_directory=c:\\pcb\\gen",
+                                             "download_directory.14=e:\\d14"}});
     ASSERT_EQ(set.exit_status, 0) << set.err;
     const std::string written = file_bytes(dir.file("QUORIN.CNF"));
     ASSERT_EQ(written.size(), 1028u);
@@ -77,7 +65,7 @@ TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
     ASSERT_TRUE(again.wait_exit(WAIT_MS));
     EXPECT_EQ(again.exit_code(), 0) << again.stderr_text();
 
-    ChildResult get = cnf_tool(dir.path(), {"get", "board_name"});
+    ChildResult get = cnf_tool(dir.path(), {{"get", "board_name"}});
     EXPECT_EQ(get.exit_status, 0) << get.err;
     EXPECT_EQ(get.out, "Dight Owl\n");
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/cnf_child.h"
 #include "e2e/record_bytes.h"
-#include "support/child_process.h"
 #include "support/file_limit.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
@@ -37,29 +36,6 @@ constexpr char HELD[] = "another program has the file open for changing";
 constexpr char RESCUE[] = "The settings changed in this run are saved with:\n";
 constexpr char CTRL_C[] = "\x03";
 constexpr uid_t NOBODY = 65534;
-
-struct Tool {
-    std::vector<std::string> args;
-    int close_fd = -1;           // a standard descriptor closed before the start
-    rlim_t file_size_limit = 0;  // 0: none
-};
-
-// Runs build/quorin-cnf in `cwd`.
-ChildResult cnf_tool(const std::string& cwd, Tool tool) {
-    tool.args.insert(tool.args.begin(), "quorin-cnf");
-    return run_in_child([&] {
-        std::vector<char*> argv;
-        for (std::string& a : tool.args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (tool.file_size_limit > 0) {
-            rlimit limit{tool.file_size_limit, RLIM_INFINITY};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (tool.close_fd >= 0) close(tool.close_fd);
-        if (chdir(cwd.c_str()) == 0) execv(QUORIN_BUILD_DIR "/quorin-cnf", argv.data());
-        _exit(127);
-    });
-}
 
 class SafeEdit : public ::testing::Test {
 protected:
@@ -260,7 +236,7 @@ TEST_F(SafeEdit, ClosedStandardDescriptorsNeverLetOutputIntoTheFile) {
     file_write(cnf(), file);
     struct Case {
         const char* what;
-        Tool tool;
+        CnfCommand tool;
         int status;
     };
     const Case cases[] = {

@@ -3,8 +3,7 @@
 //
 // Input: two bytes give the file's length (0-1600), then the file's bytes (fewer when the input
 // ends first), then one key per byte (see key_of). Invariants checked besides the sanitizers:
-//   - the run ends: an empty file with status 2 and the file left as it was, any other file
-//     with status 0;
+//   - the run ends with status 0 (an empty file is edited as the blank record);
 //   - the file keeps its identity (same inode) and is never shorter than the record;
 //   - reserved_text, reserved_byte and every byte past 1028 are as read (zero where the file
 //     was shorter);
@@ -110,17 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     struct stat st_after {};
     require(stat(path.c_str(), &st_after) == 0, "the file is gone");
     require(st_after.st_ino == st_before.st_ino, "the file was replaced, not written in place");
-    if (file.empty()) {
-        require(run.status == 2, "an empty file was not refused with status 2");
-        require(after.empty(), "an empty file was written");
-        return 0;
-    }
     require(run.status == 0, "the edit did not end with status 0");
     require(after.size() == std::max<std::size_t>(file.size(), CONFIG_RECORD_SIZE),
             "the file's length changed other than to the record's");
 
-    // The record as the editor read it: the file's front, zero where it was shorter.
+    // The record as the editor read it: the file's front, zero where it was shorter; for an
+    // empty file, the blank record.
     std::string before = file;
+    if (file.empty()) {
+        ConfigRecord blank{};
+        config_record_blank(blank);
+        before.assign(reinterpret_cast<const char*>(&blank), sizeof blank);
+    }
     if (before.size() < std::size_t(CONFIG_RECORD_SIZE)) before.resize(CONFIG_RECORD_SIZE, '\0');
     require(after.compare(997, std::string::npos, before, 997, std::string::npos) == 0,
             "reserved_text, reserved_byte or a byte past the record changed");
