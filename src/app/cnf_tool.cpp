@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -449,7 +450,15 @@ int output_send(const Output& text, std::ostream& out, std::ostream& err) {
 int cnf_run(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
     if (argc < 2) return usage_error(err, "no command given");
     Output output;
-    int status = command_run(argv[1], std::vector<std::string>(argv + 2, argv + argc), in, output, err);
+    int status;
+    try {
+        status = command_run(argv[1], std::vector<std::string>(argv + 2, argv + argc), in, output, err);
+    } catch (const std::bad_alloc&) {
+        // Under a memory limit a large import may not fit: a refusal like any other.
+        config_close();
+        err << PROGRAM << ": out of memory\n";
+        return EXIT_ERROR;
+    }
     if (status != EXIT_OK) return status;
     return output_send(output, out, err);
 }

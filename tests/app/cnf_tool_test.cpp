@@ -386,6 +386,7 @@ struct Run {
     bool stdout_full = false;     // standard output is /dev/full
     bool other_user = false;      // run as a user other than the files' owner (nobody when root)
     rlim_t file_size_limit = RLIM_INFINITY;
+    rlim_t memory_limit = RLIM_INFINITY;  // of the address space
 };
 
 struct CommandCase {
@@ -418,6 +419,10 @@ test::ChildResult command_line(const std::string& dir, const Run& run, const std
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{run.file_size_limit, run.file_size_limit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        if (run.memory_limit != RLIM_INFINITY) {
+            rlimit limit{run.memory_limit, run.memory_limit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
         }
         if (run.other_user && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(125);
@@ -491,6 +496,9 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
          EXIT_OK, "", ""},
         {"an import over 16 MiB", {{"import", "--json", "-"}, "{" + std::string(MIB16 - 1, ' ') + "}"}, {record},
          EXIT_ERROR, "", "quorin-cnf: -: larger than 16 MiB (16777216 bytes), the most an import may hold\n"},
+        {"an import that does not fit in memory",
+         {.args = {"import", "--json", "-"}, .input = std::string(MIB16, ' '), .memory_limit = 12 << 20}, {record},
+         EXIT_ERROR, "", "quorin-cnf: out of memory\n"},
         {"a setting named twice", {{"import", "--json", "-"}, R"({"board_name":"\u0001","board_name":"good"})"},
          {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: control character U+0001 at position 1" + only_ascii +
@@ -576,6 +584,11 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.what);
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer reserves terabytes of address space: a program under a limit of it
+        // cannot even start.
+        if (c.run.memory_limit != RLIM_INFINITY) continue;
+#endif
         test::TempDir dir, harness;
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // the other user works in it too
         for (const Entry& e : c.before) {
