@@ -3,6 +3,7 @@
 #   check.sh MODE SOURCE BUILD CHECKS VERSION
 # SOURCE and BUILD are the project's trees; each mode works in CHECKS/MODE, emptied first.
 #   install       cmake --install of BUILD into CHECKS/prefix (for find_package and pkg-config)
+#   headers       every installed header compiles alone, with only the installed headers
 #   find_package  the consumer project with find_package against that prefix
 #   pkg-config    the consumer program compiled with pkg-config's flags for that prefix
 #   subdirectory  the consumer project with the source tree as its add_subdirectory
@@ -45,6 +46,17 @@ pkg_config_program() {
     # shellcheck disable=SC2086
     c++ -o "$work/consumer-pc" "$consumer/consumer_main.cpp" $flags || fail "compiling with: $flags"
     expect_consumer_output "$work/consumer-pc"
+}
+
+headers_alone() {
+    local include=$prefix/include/quorin count=0
+    while IFS= read -r header; do
+        echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -I"$include" -x c++ - ||
+            fail "$header does not compile by itself from the installed headers"
+        count=$((count + 1))
+    done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort)
+    [ "$count" -gt 20 ] || fail "only $count headers installed"
+    echo "$count headers: ok"
 }
 
 expect_listed() {
@@ -93,6 +105,7 @@ package() {
 rm -rf "$work" && mkdir -p "$work"
 case $mode in
     install) rm -rf "$prefix" && cmake --install "$build" --prefix "$prefix" >/dev/null ;;
+    headers) headers_alone ;;
     find_package) consumer_project -DCMAKE_PREFIX_PATH="$prefix" ;;
     pkg-config) pkg_config_program "$prefix/lib/pkgconfig" ;;
     subdirectory) consumer_project -DQUORIN_SOURCE_DIR="$source" ;;
