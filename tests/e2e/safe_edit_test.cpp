@@ -182,6 +182,26 @@ TEST_F(SafeEdit, AChangeOnDiskByAProgramWithoutTheLockIsKept) {
     expect_ended_with(*run, 0);
 }
 
+// The lock convention is "no write bit at all". A file with write bits that this user still may
+// not write is no lock, and is not reported as one: status 2 with the system's reason.
+TEST_F(SafeEdit, AFileThisUserMayNotWriteDespiteItsWriteBitsIsNoLock) {
+    std::string file = blank_record();
+    file_write(cnf(), file);
+    PtyProgram::Options options;
+    if (geteuid() == 0) {
+        options.user = int(NOBODY);  // the file stays root's, 0644
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    } else {
+        ASSERT_EQ(chmod(cnf().c_str(), 0464), 0);  // the group may write, the owner may not
+    }
+    auto run = start(options);
+    ASSERT_TRUE(banner_waits(*run)) << run->screen_text() << run->stderr_text();
+    run->send("x");
+    expect_ended_with(*run, 2);
+    EXPECT_EQ(run->stderr_text(), "QUORIN.CNF: cannot open: Permission denied\n");
+    EXPECT_EQ(file_bytes(cnf()), file);
+}
+
 // A QUORIN.CNF link planted by another user in a directory of theirs, pointing at a file only
 // root may write: root running either program there writes nothing through it.
 TEST_F(SafeEdit, APlantedLinkOfAnotherUserIsRefusedAsRoot) {

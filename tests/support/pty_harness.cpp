@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -76,6 +77,11 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
     dup2(stderr_fd, STDERR_FILENO);
     close(stderr_fd);
     if (options.close_stderr) close(STDERR_FILENO);
+    if (options.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(options.user)) != 0 ||
+                              setuid(uid_t(options.user)) != 0)) {
+        std::perror("pty harness: setuid");
+        _exit(127);
+    }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
         std::perror("pty harness: chdir");
         _exit(127);

@@ -63,6 +63,7 @@ public:
         std::string locale = "C.UTF-8";       // LC_ALL, a UTF-8 terminal's; empty leaves it alone
         int rows = SCREEN_ROWS, cols = SCREEN_COLS;
         bool close_stderr = false;  // start the program with descriptor 2 closed
+        int user = -1;  // run the program as this uid and gid (the harness must be root); -1: as is
     };
 
     // Starts the program at once. started() tells whether the fork and exec worked.
