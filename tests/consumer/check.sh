@@ -69,7 +69,9 @@ expect_listed() {
 package() {
     cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; fail "cpack"; }
-    local programs=$work/deb/quorin_${version}_amd64.deb development=$work/deb/libquorin-dev_${version}_amd64.deb
+    local arch programs development
+    arch=$(dpkg --print-architecture)
+    programs=$work/deb/quorin_${version}_$arch.deb development=$work/deb/libquorin-dev_${version}_$arch.deb
     [ -f "$programs" ] && [ -f "$development" ] || fail "cpack made: $(ls "$work/deb")"
     expect_listed "$(dpkg-deb -c "$programs")" /usr/bin/quorincfg /usr/bin/quorin-cnf /usr/bin/quorin-demo \
         /usr/share/man/man1/quorincfg.1.gz /usr/share/man/man1/quorin-cnf.1.gz /usr/share/doc/quorin/copyright
