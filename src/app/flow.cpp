@@ -28,9 +28,10 @@ static_assert(sizeof STATUS_BLANKS - 1 == 33);
 
 // Row 23 after a failed save: the reason from column 3, cut to leave room for the keys.
 constexpr std::int16_t FAILED_REASON_COL = 3;
-constexpr std::int16_t FAILED_KEYS_COL = 46;
-constexpr char FAILED_KEYS[] = "[ESC] = Try Again  [^C] = Leave";
+constexpr std::int16_t FAILED_KEYS_COL = 54;
+constexpr char FAILED_KEYS[] = "[ESC] Retry  [^C] Leave";
 static_assert(FAILED_KEYS_COL + sizeof FAILED_KEYS - 1 == 77);
+constexpr char FAILED_DAMAGED[] = "May be damaged! ";
 constexpr std::size_t FAILED_REASON_ROOM = FAILED_KEYS_COL - FAILED_REASON_COL - 2;
 constexpr std::size_t STATUS_ROW_INSIDE = 78;  // columns 1-78, between the box's sides
 
@@ -160,7 +161,7 @@ void rescue_print() {
             left_out += std::string(left_out.empty() ? "" : ", ") + s.name;
     }
     if (command.size() > sizeof "quorin-cnf set" - 1)
-        std::fprintf(stderr, "The settings changed in this run are saved with:\n%s\n", command.c_str());
+        std::fprintf(stderr, "The settings changed in this run can be saved with:\n%s\n", command.c_str());
     if (!left_out.empty())
         std::fprintf(stderr, "Left out, as they hold bytes that cannot be typed: %s\n", left_out.c_str());
 }
@@ -204,10 +205,12 @@ int give_up_unsaved(const ConfigResult& saved) {
     return EXIT_NOT_SAVED;
 }
 
-// Row 23 after a failed save: why, and the two ways on.
-void save_failure_show(const std::string& why) {
+// Row 23 after a failed save: why (the failed step; when the old bytes could not be put back
+// either, that first), and the two ways on. The whole reason goes to standard error on leaving.
+void save_failure_show(const ConfigResult& saved) {
+    std::string text = saved.damaged ? FAILED_DAMAGED + saved.why.substr(0, saved.why.find(';')) : saved.why;
     write_at(CLOSING_ROW, 1, std::string(STATUS_ROW_INSIDE, ' ').c_str());
-    write_at(CLOSING_ROW, FAILED_REASON_COL, why.substr(0, FAILED_REASON_ROOM).c_str());
+    write_at(CLOSING_ROW, FAILED_REASON_COL, text.substr(0, FAILED_REASON_ROOM).c_str());
     write_at(CLOSING_ROW, FAILED_KEYS_COL, FAILED_KEYS);
 }
 
@@ -219,7 +222,7 @@ int save_until_done() {
         ConfigResult saved = config_save();
         if (saved.ok) return -1;
         if (saved.failure == ConfigFailure::LOCKED) return refuse(saved.why, true);
-        save_failure_show(saved.why);
+        save_failure_show(saved);
         for (;;) {
             KeyCode key = key_get();
             if (flow.interrupted) return give_up_unsaved(saved);

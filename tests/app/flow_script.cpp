@@ -39,7 +39,7 @@ bool banner_on_screen() {
     return false;
 }
 
-bool save_failed_waiting() { return screen_text(23, 46, 17) == "[ESC] = Try Again"; }
+bool save_failed_waiting() { return screen_text(23, 54, 23) == "[ESC] Retry  [^C] Leave"; }
 
 bool field_waiting() { return screen_cell(23, 3).ch != ' ' && page_on_screen() != 0 && !save_failed_waiting(); }
 

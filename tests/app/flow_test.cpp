@@ -346,7 +346,7 @@ TEST_F(EditorFlow, FailedSaveStaysOnThePageAndEscTriesAgain) {
     at_field({KEY_ESC});
     at_save_failed({'x'}, [&] {
         EXPECT_EQ(screen_text(23, 3, 28), "cannot write: File too large");
-        EXPECT_EQ(screen_text(23, 46, 31), "[ESC] = Try Again  [^C] = Leave");
+        EXPECT_EQ(screen_text(23, 54, 23), "[ESC] Retry  [^C] Leave");
         EXPECT_EQ(page_on_screen(), 1);
         EXPECT_EQ(screen_text(4, 22, 4), "Kept");
         EXPECT_EQ(file_bytes(), test::blank_record_bytes()) << "the bytes written were put back";
@@ -375,7 +375,7 @@ TEST_F(EditorFlow, CtrlCAfterAFailedSavePrintsTheCommandThatAppliesTheChanges) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 4);
     EXPECT_EQ(err, path + ": cannot write: File too large\n" + path + " was not changed.\n"
-                   "The settings changed in this run are saved with:\n"
+                   "The settings changed in this run can be saved with:\n"
                    "quorin-cnf set 'board_name=Joe'\\''s BBS' 'xtract_directory=C:\\X'\n");
     EXPECT_EQ(file_bytes(), test::blank_record_bytes());
 }

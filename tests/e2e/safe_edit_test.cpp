@@ -29,11 +29,11 @@ namespace {
 
 constexpr int WAIT_MS = 8000;
 constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
-constexpr char FAILED_KEYS[] = "[ESC] = Try Again  [^C] = Leave";
+constexpr char FAILED_KEYS[] = "[ESC] Retry  [^C] Leave";
 constexpr char LOCKED[] = "QUORIN.CNF Is Currently Being Updated, Try Again!: ";
 constexpr char ABNORMAL[] = "\nAbnormal program termination\n";
 constexpr char HELD[] = "another program has the file open for changing";
-constexpr char RESCUE[] = "The settings changed in this run are saved with:\n";
+constexpr char RESCUE[] = "The settings changed in this run can be saved with:\n";
 constexpr char CTRL_C[] = "\x03";
 constexpr uid_t NOBODY = 65534;
 
@@ -344,13 +344,15 @@ TEST_F(SafeEdit, AnIOErrorPartWayIsUndoneOrReportedAsPossibleDamage) {
         const char* what;
         const char* failures;  // calls that fail; empty: every one from byte 512 on
         std::string reason;
+        std::string row;  // what row 23 says from column 3
         std::string consequence;
         bool unchanged;
     };
     const Case cases[] = {
-        {"one failure", "1", "cannot write: Input/output error", "QUORIN.CNF was not changed.", true},
+        {"one failure", "1", "cannot write: Input/output error", "cannot write: Input/output error",
+         "QUORIN.CNF was not changed.", true},
         {"failing for good", "", "cannot write: Input/output error; putting the old bytes back failed: Input/output error",
-         "QUORIN.CNF may be damaged.", false},
+         "May be damaged! cannot write: Input/output error", "QUORIN.CNF may be damaged.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,7 +372,7 @@ TEST_F(SafeEdit, AnIOErrorPartWayIsUndoneOrReportedAsPossibleDamage) {
         type(*run, "z", 15);
         run->send_key(27);
         ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, 23)) << run->screen_text();
-        EXPECT_EQ(run->text(23, 3, 41), (c.reason + std::string(41, ' ')).substr(0, 41));
+        EXPECT_EQ(run->text(23, 3, 50), c.row + std::string(50 - c.row.size(), ' '));
         std::string now = file_bytes(cnf());
         if (c.unchanged) {
             EXPECT_EQ(now, file);
