@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,17 +13,15 @@
 #include "app/cnf_tool.h"
 #include "app/config_file.h"
 #include "console/version.h"
-#include "support/child_process.h"
+#include "e2e/cnf_child.h"
+#include "e2e/record_bytes.h"
 #include "support/file_limit.h"
 #include "support/temp_dir.h"
-
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorin-cnf"
-#endif
 
 namespace quorin {
 namespace {
 
+using test::blank_record;
 using test::file_bytes;
 using test::file_write;
 
@@ -38,12 +32,6 @@ struct CnfResult {
 };
 
 constexpr char LOCKED[] = "QUORIN.CNF Is Currently Being Updated, Try Again!: Permission denied\n";
-
-std::string blank_bytes() {
-    ConfigRecord r{};
-    config_record_blank(r);
-    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
 
 class CnfTool : public ::testing::Test {
 protected:
@@ -76,7 +64,7 @@ TEST_F(CnfTool, SetCreatesTheFileAndStoresValuesAsTheEditorWould) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
 
-    std::string expected = blank_bytes();
+    std::string expected = blank_record();
     expected.replace(0, 18, "The Mixed Case BBS");
     EXPECT_EQ(file_bytes(cnf), expected);
 
@@ -95,7 +83,7 @@ TEST_F(CnfTool, SetOverwritesTheWholeValueAndCanEmptyIt) {
     ASSERT_EQ(run({"set", "gen_directory", "d:\\gen", cnf}).status, EXIT_OK);
     EXPECT_EQ(run({"get", "gen_directory", cnf}).out, "D:\\GEN\n");
     ASSERT_EQ(run({"set", "gen_directory", "", cnf}).status, EXIT_OK);
-    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+    EXPECT_EQ(file_bytes(cnf), blank_record());
 }
 
 TEST_F(CnfTool, ShowListsEverySettingInPageOrder) {
@@ -129,7 +117,7 @@ TEST_F(CnfTool, DefaultFileIsQuorinCnfInTheCurrentDirectory) {
 // A damaged record is shown without sending its control bytes to the terminal, exported as
 // valid JSON, and never read past a field's width.
 TEST_F(CnfTool, DamagedFieldsAreShownSafely) {
-    std::string bytes = blank_bytes();
+    std::string bytes = blank_record();
     bytes.replace(0, 5, "A\x1b[2J");
     bytes[5] = char(0xE9);
     bytes[6] = char(0x9B);  // exported as U+009B, which terminals take for CSI when sent as UTF-8
@@ -173,7 +161,7 @@ TEST_F(CnfTool, ExportThenImportGivesTheSameBytes) {
 }
 
 TEST_F(CnfTool, ImportKeepsSettingsItDoesNotNameAndTheReservedBytes) {
-    std::string bytes = blank_bytes();
+    std::string bytes = blank_record();
     bytes.replace(0, 4, "Keep");
     bytes.replace(997, 30, std::string(30, char(0xAB)));
     bytes[1027] = char(0x99);
@@ -240,7 +228,7 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
         for (bool exists : {false, true}) {
             SCOPED_TRACE(exists ? "file exists" : "no file");
             unlink(cnf.c_str());
-            if (exists) file_write(cnf, blank_bytes());
+            if (exists) file_write(cnf, blank_record());
             std::vector<std::string> args = c.args;
             args.push_back(cnf);
             CnfResult r = run(args, c.input);
@@ -248,7 +236,7 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
             EXPECT_EQ(r.err, c.message);
             EXPECT_EQ(r.out, "");
             if (exists)
-                EXPECT_EQ(file_bytes(cnf), blank_bytes());
+                EXPECT_EQ(file_bytes(cnf), blank_record());
             else
                 EXPECT_NE(access(cnf.c_str(), F_OK), 0) << "a refused command must not create the file";
         }
@@ -256,7 +244,7 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
 }
 
 TEST_F(CnfTool, InvalidJsonIsRefused) {
-    file_write(cnf, blank_bytes());
+    file_write(cnf, blank_record());
     CnfResult r = run({"import", "--json", "-", cnf}, R"({"board_name": "unterminated)");
     EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_EQ(r.err.rfind("quorin-cnf: -: not valid JSON: ", 0), 0u) << r.err;
@@ -267,7 +255,7 @@ TEST_F(CnfTool, InvalidJsonIsRefused) {
     r = run({"import", "--json", dir.file("absent.json"), cnf});
     EXPECT_EQ(r.status, EXIT_ERROR);
     EXPECT_EQ(r.err, "quorin-cnf: " + dir.file("absent.json") + ": cannot open: No such file or directory\n");
-    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+    EXPECT_EQ(file_bytes(cnf), blank_record());
 }
 
 TEST_F(CnfTool, UnreadableFileAndFailedSave) {
@@ -278,7 +266,7 @@ TEST_F(CnfTool, UnreadableFileAndFailedSave) {
     rmdir(cnf.c_str());
 
     // Under `ulimit -f 1` the record cannot be written whole: the bytes written are put back.
-    std::string original = blank_bytes();
+    std::string original = blank_record();
     original.replace(0, 3, "Old");
     file_write(cnf, original);
     {
@@ -294,7 +282,7 @@ TEST_F(CnfTool, UnreadableFileAndFailedSave) {
 // set and import take the writers' lock; a writer that cannot have it at once is refused with
 // the convention's message. show, get and export never wait for it.
 TEST_F(CnfTool, WritersAreRefusedWhileAnotherHoldsTheLock) {
-    file_write(cnf, blank_bytes());
+    file_write(cnf, blank_record());
     file_write(dir.file("in.json"), "{\"board_name\": \"x\"}");
     int holder = open(cnf.c_str(), O_RDONLY);
     ASSERT_GE(holder, 0);
@@ -313,7 +301,7 @@ TEST_F(CnfTool, WritersAreRefusedWhileAnotherHoldsTheLock) {
         EXPECT_EQ(run(args).status, EXIT_OK);
     }
     close(holder);
-    EXPECT_EQ(file_bytes(cnf), blank_bytes());
+    EXPECT_EQ(file_bytes(cnf), blank_record());
 }
 
 // An empty file holds nothing to lose: set writes the blank record with the value.
@@ -321,7 +309,7 @@ TEST_F(CnfTool, SetOnAnEmptyFileWritesTheBlankRecordWithTheValue) {
     file_write(cnf, "");
     CnfResult r = run({"set", "board_name", "Filled", cnf});
     EXPECT_EQ(r.status, EXIT_OK) << r.err;
-    std::string expected = blank_bytes();
+    std::string expected = blank_record();
     expected.replace(0, 6, "Filled");
     EXPECT_EQ(file_bytes(cnf), expected);
 }
@@ -379,19 +367,10 @@ struct Entry {
     bool directory = false;
 };
 
-struct Run {
-    std::vector<std::string> args = {};
-    std::string input = "";       // standard input's bytes
-    const char* stdin_path = "";  // or standard input opened from this path
-    bool stdout_full = false;     // standard output is /dev/full
-    bool other_user = false;      // run as a user other than the files' owner (nobody when root)
-    rlim_t file_size_limit = RLIM_INFINITY;
-    rlim_t memory_limit = RLIM_INFINITY;  // of the address space
-};
-
 struct CommandCase {
     const char* what = "";
-    Run run = {};
+    test::CnfCommand run = {};
+    std::string input = "";  // standard input's bytes, unless run names a stdin_path
     std::vector<Entry> before = {};
     int status = EXIT_OK;
     std::string out = "";
@@ -400,45 +379,14 @@ struct CommandCase {
     std::string after = SAME;
 };
 
-// Sets up the directory, runs build/quorin-cnf there and collects what it did.
-test::ChildResult command_line(const std::string& dir, const Run& run, const std::string& input_path) {
-    std::vector<std::string> words{"quorin-cnf"};
-    words.insert(words.end(), run.args.begin(), run.args.end());
-    return test::run_in_child([&] {
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        int in = open(*run.stdin_path ? run.stdin_path : input_path.c_str(), O_RDONLY);
-        if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(125);
-        if (run.stdout_full) {
-            int full = open("/dev/full", O_WRONLY);
-            if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(125);
-        }
-        if (run.file_size_limit != RLIM_INFINITY) {
-            // Ignored, the signal turns into the write error EFBIG, as on a full quota.
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{run.file_size_limit, run.file_size_limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
-        }
-        if (run.memory_limit != RLIM_INFINITY) {
-            rlimit limit{run.memory_limit, run.memory_limit};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
-        }
-        if (run.other_user && geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(125);
-        if (chdir(dir.c_str()) == 0) execv(QUORIN_BUILD_DIR "/quorin-cnf", argv.data());
-        _exit(127);
-    });
-}
-
 std::string blank_with(std::initializer_list<std::pair<int, std::string>> values) {
-    std::string bytes = blank_bytes();
+    std::string bytes = blank_record();
     for (const auto& [offset, text] : values) bytes.replace(std::size_t(offset), text.size(), text);
     return bytes;
 }
 
 TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
-    const std::string blank = blank_bytes();
+    const std::string blank = blank_record();
     const std::string named = blank_with({{0, "Night Owl"}, {955, "C:\\GEN"}});
     const Entry record{"QUORIN.CNF", named};
     const Entry read_only{"QUORIN.CNF", named, 0444};
@@ -449,7 +397,7 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
     const std::string not_string = "quorin-cnf: board_name: the value must be a JSON string\n";
     std::string help = [] {
         test::TempDir dir;
-        return command_line(dir.path(), {{"--help"}}, "/dev/null").out;
+        return test::cnf_tool(dir.path(), {{"--help"}}).out;
     }();
     ASSERT_EQ(help.rfind("Usage: quorin-cnf show [FILE]\n", 0), 0u) << help;
     const std::string usage = synopsis(help) + "Try 'quorin-cnf --help' for more information.\n";
@@ -465,121 +413,121 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
 
     const CommandCase cases[] = {
         // Whatever the import text holds, the outcome is a status and a message in plain words.
-        {"a number out of range", {{"import", "--json", "-"}, R"({"board_name":1e400})"}, {record},
+        {"a number out of range", {{"import", "--json", "-"}}, R"({"board_name":1e400})", {record},
          EXIT_ERROR, "", not_string},
-        {"a 400-digit integer", {{"import", "--json", "-"}, "{\"board_name\":" + std::string(400, '9') + "}"},
+        {"a 400-digit integer", {{"import", "--json", "-"}}, "{\"board_name\":" + std::string(400, '9') + "}",
          {record}, EXIT_ERROR, "", not_string},
-        {"nesting 100,000 deep", {{"import", "--json", "-"}, nested}, {record}, EXIT_ERROR, "", not_string},
-        {"a syntax error on line 2", {{"import", "--json", "-"}, "{\"board_name\": \"x\",\n  \"gen_directory\" \"y\"}"},
+        {"nesting 100,000 deep", {{"import", "--json", "-"}}, nested, {record}, EXIT_ERROR, "", not_string},
+        {"a syntax error on line 2", {{"import", "--json", "-"}}, "{\"board_name\": \"x\",\n  \"gen_directory\" \"y\"}",
          {record}, EXIT_ERROR, "", not_json + "line 2, column 19: expected ':' after the setting name, found '\"'\n"},
-        {"columns count characters", {{"import", "--json", "-"}, "{\"board_name\": \"\xc3\xa9\" x}"}, {record},
+        {"columns count characters", {{"import", "--json", "-"}}, "{\"board_name\": \"\xc3\xa9\" x}", {record},
          EXIT_ERROR, "", not_json + "line 1, column 20: expected ',' or '}', found 'x'\n"},
-        {"empty input", {{"import", "--json", "-"}, ""}, {record}, EXIT_ERROR, "",
+        {"empty input", {{"import", "--json", "-"}}, "", {record}, EXIT_ERROR, "",
          not_json + "line 1, column 1: the text holds no JSON value; expected an object of settings\n"},
-        {"text after the object", {{"import", "--json", "-"}, "{} x"}, {record}, EXIT_ERROR, "",
+        {"text after the object", {{"import", "--json", "-"}}, "{} x", {record}, EXIT_ERROR, "",
          not_json + "line 1, column 4: unexpected 'x' after the end of the JSON text\n"},
-        {"a byte that is not UTF-8", {{"import", "--json", "-"}, "{\"board_name\": \"\xff\"}"}, {record},
+        {"a byte that is not UTF-8", {{"import", "--json", "-"}}, "{\"board_name\": \"\xff\"}", {record},
          EXIT_ERROR, "", not_json + "line 1, column 17: byte 0xFF (not UTF-8) in a string\n"},
-        {"a raw control character", {{"import", "--json", "-"}, "{\"board_name\": \"a\x1b[2J\"}"}, {record},
+        {"a raw control character", {{"import", "--json", "-"}}, "{\"board_name\": \"a\x1b[2J\"}", {record},
          EXIT_ERROR, "", not_json + "line 1, column 18: control character U+001B in a string must be written as an escape\n"},
-        {"an unpaired surrogate", {{"import", "--json", "-"}, R"({"board_name": "\ud800x"})"}, {record},
+        {"an unpaired surrogate", {{"import", "--json", "-"}}, R"({"board_name": "\ud800x"})", {record},
          EXIT_ERROR, "", not_json + "line 1, column 17: a high surrogate \\uD800-\\uDBFF must be followed by a low "
                                     "surrogate \\uDC00-\\uDFFF\n"},
-        {"a directory as JSONFILE", {{"import", "--json", "settings"}}, {record, {"settings", "", 0755, true}},
+        {"a directory as JSONFILE", {{"import", "--json", "settings"}}, "", {record, {"settings", "", 0755, true}},
          EXIT_ERROR, "", "quorin-cnf: settings: cannot read: Is a directory\n"},
-        {"a directory on standard input", {.args = {"import", "--json", "-"}, .stdin_path = "/"}, {record}, EXIT_ERROR, "",
+        {"a directory on standard input", {.args = {"import", "--json", "-"}, .stdin_path = "/"}, "", {record}, EXIT_ERROR, "",
          "quorin-cnf: -: cannot read: Is a directory\n"},
-        {"an unreadable JSONFILE", {.args = {"import", "--json", "secret.json"}, .other_user = true},
+        {"an unreadable JSONFILE", {.args = {"import", "--json", "secret.json"}, .other_user = true}, "",
          {{"secret.json", R"({"board_name": "x"})", 0}}, EXIT_ERROR, "",
          "quorin-cnf: secret.json: cannot open: Permission denied\n", "QUORIN.CNF", ABSENT},
-        {"an import of 16 MiB", {{"import", "--json", "-"}, "{" + std::string(MIB16 - 2, ' ') + "}"}, {record},
+        {"an import of 16 MiB", {{"import", "--json", "-"}}, "{" + std::string(MIB16 - 2, ' ') + "}", {record},
          EXIT_OK, "", ""},
-        {"an import over 16 MiB", {{"import", "--json", "-"}, "{" + std::string(MIB16 - 1, ' ') + "}"}, {record},
+        {"an import over 16 MiB", {{"import", "--json", "-"}}, "{" + std::string(MIB16 - 1, ' ') + "}", {record},
          EXIT_ERROR, "", "quorin-cnf: -: larger than 16 MiB (16777216 bytes), the most an import may hold\n"},
         {"an import that does not fit in memory",
-         {.args = {"import", "--json", "-"}, .input = std::string(MIB16, ' '), .memory_limit = 12 << 20}, {record},
+         {.args = {"import", "--json", "-"}, .memory_limit = 12 << 20}, std::string(MIB16, ' '), {record},
          EXIT_ERROR, "", "quorin-cnf: out of memory\n"},
-        {"a setting named twice", {{"import", "--json", "-"}, R"({"board_name":"\u0001","board_name":"good"})"},
+        {"a setting named twice", {{"import", "--json", "-"}}, R"({"board_name":"\u0001","board_name":"good"})",
          {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: control character U+0001 at position 1" + only_ascii +
              "quorin-cnf: board_name: named again at line 1, column 24; a setting may be given once\n"},
 
         // Output that cannot be written is lost output: status 1, whatever the command.
-        {"show to a full disk", {.args = {"show"}, .stdout_full = true}, {record}, EXIT_OUTPUT_FAILED, "", lost},
-        {"get to a full disk", {.args = {"get", "board_name"}, .stdout_full = true}, {record}, EXIT_OUTPUT_FAILED, "", lost},
-        {"export to a full disk", {.args = {"export", "--json"}, .stdout_full = true}, {record}, EXIT_OUTPUT_FAILED, "", lost},
-        {"help to a full disk", {.args = {"--help"}, .stdout_full = true}, {}, EXIT_OUTPUT_FAILED, "", lost, "QUORIN.CNF", ABSENT},
-        {"set prints nothing to lose", {.args = {"set", "board_name", "Day Owl"}, .stdout_full = true}, {record}, EXIT_OK, "", "",
+        {"show to a full disk", {.args = {"show"}, .stdout_full = true}, "", {record}, EXIT_OUTPUT_FAILED, "", lost},
+        {"get to a full disk", {.args = {"get", "board_name"}, .stdout_full = true}, "", {record}, EXIT_OUTPUT_FAILED, "", lost},
+        {"export to a full disk", {.args = {"export", "--json"}, .stdout_full = true}, "", {record}, EXIT_OUTPUT_FAILED, "", lost},
+        {"help to a full disk", {.args = {"--help"}, .stdout_full = true}, "", {}, EXIT_OUTPUT_FAILED, "", lost, "QUORIN.CNF", ABSENT},
+        {"set prints nothing to lose", {.args = {"set", "board_name", "Day Owl"}, .stdout_full = true}, "", {record}, EXIT_OK, "", "",
          "QUORIN.CNF", blank_with({{0, "Day Owl  "}, {955, "C:\\GEN"}})},
 
         // A missing file is made only under the name QUORIN.CNF or when asked to.
-        {"a missing FILE of another name", {{"set", "board_name", "x", "node2.cnf"}}, {}, EXIT_ERROR, "",
+        {"a missing FILE of another name", {{"set", "board_name", "x", "node2.cnf"}}, "", {}, EXIT_ERROR, "",
          "quorin-cnf: node2.cnf" + no_create, "node2.cnf", ABSENT},
-        {"an import into a missing FILE", {{"import", "--json", "-", "node2.cnf"}, R"({"board_name": "x"})"}, {},
+        {"an import into a missing FILE", {{"import", "--json", "-", "node2.cnf"}}, R"({"board_name": "x"})", {},
          EXIT_ERROR, "", "quorin-cnf: node2.cnf" + no_create, "node2.cnf", ABSENT},
-        {"--create makes it", {{"set", "--create", "board_name", "x", "node2.cnf"}}, {}, EXIT_OK, "", "",
+        {"--create makes it", {{"set", "--create", "board_name", "x", "node2.cnf"}}, "", {}, EXIT_OK, "", "",
          "node2.cnf", blank_with({{0, "x"}})},
-        {"import --create makes it", {{"import", "--create", "--json", "-", "node2.cnf"}, R"({"board_name": "x"})"},
+        {"import --create makes it", {{"import", "--create", "--json", "-", "node2.cnf"}}, R"({"board_name": "x"})",
          {}, EXIT_OK, "", "", "node2.cnf", blank_with({{0, "x"}})},
-        {"quorin.cnf in any case", {{"set", "xtract_directory=c:\\x", "node/quorin.Cnf"}},
+        {"quorin.cnf in any case", {{"set", "xtract_directory=c:\\x", "node/quorin.Cnf"}}, "",
          {{"node", "", 0755, true}}, EXIT_OK, "", "", "node/quorin.Cnf", blank_with({{31, "C:\\X"}})},
-        {"a mistyped last pair", {{"set", "board_name=Night Owl", "gen_directory:c:\\gen"}}, {}, EXIT_ERROR, "",
+        {"a mistyped last pair", {{"set", "board_name=Night Owl", "gen_directory:c:\\gen"}}, "", {}, EXIT_ERROR, "",
          "quorin-cnf: \"gen_directory:c:\\gen\" is not a NAME=VALUE pair, nor an existing file\n" + usage,
          "gen_directory:c:\\gen", ABSENT},
-        {"a name without its value", {{"set", "xtract_directory=c:\\x", "gen_directory"}}, {}, EXIT_ERROR, "",
+        {"a name without its value", {{"set", "xtract_directory=c:\\x", "gen_directory"}}, "", {}, EXIT_ERROR, "",
          "quorin-cnf: \"gen_directory\" is not a NAME=VALUE pair, nor an existing file\n" + usage,
          "gen_directory", ABSENT},
-        {"pairs and an existing FILE", {{"set", "xtract_directory=c:\\x", "node2.cnf"}},
+        {"pairs and an existing FILE", {{"set", "xtract_directory=c:\\x", "node2.cnf"}}, "",
          {{"node2.cnf", blank}}, EXIT_OK, "", "", "node2.cnf", blank_with({{31, "C:\\X"}})},
-        {"show of a missing FILE", {{"show", "node2.cnf"}}, {}, EXIT_ERROR, "", "quorin-cnf: node2.cnf: no such file\n",
+        {"show of a missing FILE", {{"show", "node2.cnf"}}, "", {}, EXIT_ERROR, "", "quorin-cnf: node2.cnf: no such file\n",
          "node2.cnf", ABSENT},
 
         // Names from outside are shown escaped.
-        {"a FILE that sets the title", {{"show", "\x1b]0;owned\x07"}}, {}, EXIT_ERROR, "",
+        {"a FILE that sets the title", {{"show", "\x1b]0;owned\x07"}}, "", {}, EXIT_ERROR, "",
          "quorin-cnf: \\x1B]0;owned\\x07: no such file\n", "QUORIN.CNF", ABSENT},
-        {"a JSONFILE with escapes", {{"import", "--json", "\x1b[2J\x9b"}}, {record}, EXIT_ERROR, "",
+        {"a JSONFILE with escapes", {{"import", "--json", "\x1b[2J\x9b"}}, "", {record}, EXIT_ERROR, "",
          "quorin-cnf: \\x1B[2J\\x9B: cannot open: No such file or directory\n"},
-        {"a directory with escapes", {{"set", "board_name", "x", "\x1b[1mQUORIN.CNF"}},
+        {"a directory with escapes", {{"set", "board_name", "x", "\x1b[1mQUORIN.CNF"}}, "",
          {{"\x1b[1mQUORIN.CNF", "", 0755, true}}, EXIT_ERROR, "",
          "quorin-cnf: \\x1B[1mQUORIN.CNF: cannot open: Is a directory\n"},
 
         // Values are measured in characters, and refused for the characters they may not hold.
-        {"16 accented letters", {{"set", "board_name", accents}},
+        {"16 accented letters", {{"set", "board_name", accents}}, "",
          {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: character U+00E9 at position 1 (and 15 more outside 32-127)" + only_ascii},
-        {"a character after 20 fine ones", {{"import", "--json", "-"}, R"({"gen_directory": "12345678901234567890\u20ac"})"},
+        {"a character after 20 fine ones", {{"import", "--json", "-"}}, R"({"gen_directory": "12345678901234567890\u20ac"})",
          {record}, EXIT_ERROR, "", "quorin-cnf: gen_directory: character U+20AC at position 21" + only_ascii},
-        {"a byte that is no character", {{"set", "board_name", "ab\xff"}}, {record}, EXIT_ERROR, "",
+        {"a byte that is no character", {{"set", "board_name", "ab\xff"}}, "", {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: character byte 0xFF (not UTF-8) at position 3" + only_ascii},
-        {"31 characters", {{"set", "board_name", std::string(31, 'b')}}, {record}, EXIT_ERROR, "",
+        {"31 characters", {{"set", "board_name", std::string(31, 'b')}}, "", {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: the value is 31 characters long; at most 30 are allowed\n"},
 
         // A read-only file can be read; only a change is refused.
-        {"show of a read-only file", {{"show"}}, {read_only}, EXIT_OK, shown, ""},
-        {"get of a read-only file", {{"get", "gen_directory"}}, {read_only}, EXIT_OK, "C:\\GEN\n", ""},
-        {"set of a read-only file", {{"set", "board_name", "x"}}, {read_only}, EXIT_REFUSED, "", LOCKED},
-        {"import into a read-only file", {{"import", "--json", "-"}, R"({"board_name": "x"})"}, {read_only},
+        {"show of a read-only file", {{"show"}}, "", {read_only}, EXIT_OK, shown, ""},
+        {"get of a read-only file", {{"get", "gen_directory"}}, "", {read_only}, EXIT_OK, "C:\\GEN\n", ""},
+        {"set of a read-only file", {{"set", "board_name", "x"}}, "", {read_only}, EXIT_REFUSED, "", LOCKED},
+        {"import into a read-only file", {{"import", "--json", "-"}}, R"({"board_name": "x"})", {read_only},
          EXIT_REFUSED, "", LOCKED},
-        {"an unreadable file", {.args = {"show"}, .other_user = true}, {{"QUORIN.CNF", named, 0}}, EXIT_ERROR, "",
+        {"an unreadable file", {.args = {"show"}, .other_user = true}, "", {{"QUORIN.CNF", named, 0}}, EXIT_ERROR, "",
          "quorin-cnf: QUORIN.CNF: cannot open: Permission denied\n"},
 
         // Every failure to create or write the file is status 4.
         {"creating in a directory without write permission",
-         {.args = {"set", "board_name", "x", "node/QUORIN.CNF"}, .other_user = true}, {{"node", "", 0555, true}},
+         {.args = {"set", "board_name", "x", "node/QUORIN.CNF"}, .other_user = true}, "", {{"node", "", 0555, true}},
          EXIT_NOT_SAVED, "",
          "quorin-cnf: node/QUORIN.CNF: cannot create: Permission denied\nquorin-cnf: node/QUORIN.CNF was not created.\n",
          "node/QUORIN.CNF", ABSENT},
-        {"creating beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, {},
+        {"creating beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, "", {},
          EXIT_NOT_SAVED, "", "quorin-cnf: QUORIN.CNF: cannot create: File too large\nquorin-cnf: QUORIN.CNF was not created.\n",
          "QUORIN.CNF", ABSENT},
-        {"saving beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, {record},
+        {"saving beyond the file size limit", {.args = {"set", "board_name", "x"}, .file_size_limit = 100}, "", {record},
          EXIT_NOT_SAVED, "", "quorin-cnf: QUORIN.CNF: cannot write: File too large\nquorin-cnf: QUORIN.CNF was not changed.\n"},
 
         // The habits of command-line tools.
-        {"--version", {{"--version"}}, {}, EXIT_OK, std::string("quorin-cnf ") + QUORIN_VERSION + "\n", "",
+        {"--version", {{"--version"}}, "", {}, EXIT_OK, std::string("quorin-cnf ") + QUORIN_VERSION + "\n", "",
          "QUORIN.CNF", ABSENT},
-        {"--help", {{"--help"}}, {}, EXIT_OK, help, "", "QUORIN.CNF", ABSENT},
-        {"a usage error", {{"get"}}, {}, EXIT_ERROR, "",
+        {"--help", {{"--help"}}, "", {}, EXIT_OK, help, "", "QUORIN.CNF", ABSENT},
+        {"a usage error", {{"get"}}, "", {}, EXIT_ERROR, "",
          "quorin-cnf: get takes NAME and at most one FILE\n" + usage, "QUORIN.CNF", ABSENT},
     };
     for (const CommandCase& c : cases) {
@@ -587,7 +535,7 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
 #if defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer reserves terabytes of address space: a program under a limit of it
         // cannot even start.
-        if (c.run.memory_limit != RLIM_INFINITY) continue;
+        if (c.run.memory_limit != 0) continue;
 #endif
         test::TempDir dir, harness;
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // the other user works in it too
@@ -600,10 +548,11 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
             ASSERT_EQ(chmod(path.c_str(), e.mode), 0);
         }
         std::string input_path = harness.file("stdin");
-        test::file_write(input_path, c.run.input);
-        ASSERT_EQ(chmod(harness.path().c_str(), 0755), 0);
+        test::file_write(input_path, c.input);
+        test::CnfCommand run = c.run;
+        if (!run.stdin_path) run.stdin_path = input_path.c_str();
 
-        test::ChildResult r = command_line(dir.path(), c.run, input_path);
+        test::ChildResult r = test::cnf_tool(dir.path(), run);
         EXPECT_EQ(r.exit_status, c.status);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);

@@ -1,7 +1,10 @@
 // Runs build/quorin-cnf as a child process, in a given directory, optionally with one of its
-// standard descriptors closed or under a file size limit, and collects what it wrote.
+// standard descriptors closed or redirected, under a limit, or as another user, and collects
+// what it wrote.
 #pragma once
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +23,10 @@ struct CnfCommand {
     std::vector<std::string> args;  // after the program's name
     int close_fd = -1;              // a standard descriptor closed before the start
     rlim_t file_size_limit = 0;     // RLIMIT_FSIZE of the run (as `ulimit -f`); 0: none
+    const char* stdin_path = nullptr;  // standard input opened from this path
+    bool stdout_full = false;          // standard output is /dev/full
+    bool other_user = false;           // run as nobody (65534) when the tests run as root
+    rlim_t memory_limit = 0;           // RLIMIT_AS of the run (as `ulimit -v`); 0: none
 };
 
 inline ChildResult cnf_tool(const std::string& cwd, CnfCommand command) {
@@ -32,6 +39,21 @@ inline ChildResult cnf_tool(const std::string& cwd, CnfCommand command) {
             rlimit limit{command.file_size_limit, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (command.memory_limit > 0) {
+            rlimit limit{command.memory_limit, RLIM_INFINITY};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        if (command.stdin_path) {
+            int in = open(command.stdin_path, O_RDONLY);
+            if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
+        }
+        if (command.stdout_full) {
+            int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(126);
+        }
+        if (command.other_user && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         if (command.close_fd >= 0) close(command.close_fd);
         if (chdir(cwd.c_str()) == 0) execv(QUORIN_BUILD_DIR "/quorin-cnf", argv.data());
         _exit(127);
