@@ -238,17 +238,21 @@ TEST_F(Termcheck, ControlKeysArriveAsKeysWhenThePresenterLeavesThemAlone) {
     EXPECT_FALSE(run_->exited());
 }
 
-TEST_F(Termcheck, SmallTerminalShowsAMessageUntilItIsLargeEnough) {
+// Below 40 x 10 the terminal shows what size is needed, wrapped to fit, and keys typed at it
+// never reach the program; back at a usable size the picture returns.
+TEST_F(Termcheck, TooSmallTerminalShowsTheSizeNeededAndThrowsKeysAway) {
     start();
-    run_->resize(20, 60);
-    ASSERT_TRUE(run_->wait_for_text("make it at least 80 columns", TIMEOUT_MS, 0)) << run_->screen_text();
-    EXPECT_TRUE(run_->wait_for_text("60 x 20", 100, 0));
+    run_->resize(8, 30);
+    ASSERT_TRUE(run_->wait_for_text("terminal is 30 x 8.", TIMEOUT_MS, 1)) << run_->screen_text();
+    EXPECT_EQ(run_->row_text(0), "At least 40 x 10 needed; the  ");
+    EXPECT_FALSE(run_->cursor_visible());
+    run_->send("typed\r\x1b[A");
+    run_->pump(300);
     run_->resize(25, 80);
     ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 8)) << run_->screen_text();
-    EXPECT_EQ(run_->cell(1, 0).glyph, cp437_utf8(32));
     EXPECT_EQ(run_->cell(7, 31).glyph, cp437_utf8(255));
-    EXPECT_EQ(run_->row_text(0).find("make it"), std::string::npos);
-    expect_key("k", "6B");
+    EXPECT_EQ(run_->screen_text().find("needed"), std::string::npos);
+    expect_key("k", "6B");  // key 1: none of those typed at the message arrived
 }
 
 TEST_F(Termcheck, NoColorGivesTheMonochromeRendering) {

@@ -44,11 +44,5 @@ TEST(TerminalStart, RefusesWithoutATerminal) {
     EXPECT_EQ(result.out, "-1 This program needs a terminal: standard input and output are not one.");
 }
 
-TEST(TerminalSize, MessageNamesTheSizes) {
-    std::string message = terminal_too_small_message(20, 60);
-    EXPECT_NE(message.find("60 x 20"), std::string::npos);
-    EXPECT_NE(message.find("80 columns by 25 rows"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace quorin

@@ -9,14 +9,16 @@
 #include <string>
 
 #include "console/terminal/cp437.h"
+#include "console/terminal/viewport.h"
 
 namespace quorin {
 namespace {
 
-// libvterm as the terminal: 80 x 25, UTF-8, xterm's deferred wrap and automatic margins.
+// libvterm as the terminal: 80 x 25 unless told, UTF-8, xterm's deferred wrap and automatic
+// margins.
 class Vterm {
 public:
-    Vterm() : vt_(vterm_new(SCREEN_ROWS, SCREEN_COLS)) {
+    explicit Vterm(int rows = SCREEN_ROWS, int cols = SCREEN_COLS) : vt_(vterm_new(rows, cols)) {
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
         callbacks_.movecursor = [](VTermPos pos, VTermPos, int visible, void* user) {
@@ -281,6 +283,56 @@ TEST(RendererAscii, TerminalShowsEveryFrameWithoutAByteAbove127) {
                 term.feed(bytes);
                 expect_shows(term, cells, mode, traits.glyphs);
                 if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Terminals of other sizes, with the view following the cursor as the presenter has it: each
+// terminal cell inside the view shows its cell of the screen, every other cell stays as the
+// terminal started (blank, default colours), and the cursor stands on its cell.
+TEST(RendererView, TerminalOfAnySizeShowsItsViewAndNothingElse) {
+    struct {
+        int rows, cols;
+    } sizes[] = {{24, 80}, {23, 80}, {20, 60}, {10, 40}, {43, 132}, {30, 100}, {12, 90}, {25, 41}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.cols << " x " << size.rows);
+        std::mt19937 random(unsigned(size.rows * 1000 + size.cols));
+        Vterm term(size.rows, size.cols);
+        TerminalShadow shadow;
+        TerminalView view;
+        std::array<Cell, SCREEN_CELLS> cells;
+        cells.fill(Cell{' ', 0x07});
+        int cursor_row = 0, cursor_col = 0;
+        for (int frame = 0; frame < 40 && !HasFailure(); ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            if (frame > 0) mutate(cells, cursor_row, cursor_col, random);
+            view = viewport(size.rows, size.cols, view, cursor_row, cursor_col);
+            std::string bytes;
+            render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col, view}, ColourMode::COLOURS_16, bytes);
+            term.feed(bytes);
+            for (int row = 0; row < size.rows; ++row) {
+                for (int col = 0; col < size.cols; ++col) {
+                    int pc_row = row - view.top + view.row, pc_col = col - view.left + view.col;
+                    bool inside = pc_row >= view.row && pc_row < view.row + view.rows && pc_col >= view.col &&
+                                  pc_col < view.col + view.cols;
+                    VTermScreenCell got = term.cell(row, col);
+                    char32_t glyph = got.chars[0] ? got.chars[0] : U' ';
+                    if (inside) {
+                        Cell want = cells[std::size_t(pc_row * SCREEN_COLS + pc_col)];
+                        ASSERT_EQ(glyph, cp437_unicode(want.ch)) << "at " << row << "," << col;
+                        ASSERT_EQ(got.bg.indexed.idx, sgr_index_of((want.attr >> 4) & 7)) << "at " << row << "," << col;
+                    } else {
+                        ASSERT_EQ(glyph, U' ') << "outside the view at " << row << "," << col;
+                        ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&got.bg)) << "outside the view at " << row << "," << col;
+                    }
+                }
+            }
+            bool shown = cursor_row < SCREEN_ROWS && cursor_col < SCREEN_COLS;
+            ASSERT_EQ(term.cursor_visible(), shown);
+            if (shown) {
+                ASSERT_EQ(term.cursor().row, cursor_row - view.row + view.top);
+                ASSERT_EQ(term.cursor().col, cursor_col - view.col + view.left);
             }
         }
     }

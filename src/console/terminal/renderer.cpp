@@ -109,23 +109,25 @@ void set_pen(TerminalShadow& shadow, std::uint8_t attr, ColourMode mode, std::st
 std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
 
 // The shortest sequence that takes the cursor from where the shadow has it to (row, col).
+// Positions are the PC screen's; only the absolute forms need the terminal's own.
 std::string cursor_move(const TerminalShadow& s, int row, int col) {
+    const int term_row = row - s.view.row + s.view.top, term_col = col - s.view.col + s.view.left;
     // Parameters left out mean 1: "ESC [ H" is the top left, "ESC [ ; 80 H" the top row's end.
-    std::string best = "\x1b[" + (row == 0 ? std::string() : std::to_string(row + 1)) +
-                       (col == 0 ? std::string() : ";" + std::to_string(col + 1)) + "H";
+    std::string best = "\x1b[" + (term_row == 0 ? std::string() : std::to_string(term_row + 1)) +
+                       (term_col == 0 ? std::string() : ";" + std::to_string(term_col + 1)) + "H";
     if (s.row < 0 || s.col < 0) return best;
     auto consider = [&](const std::string& candidate) {
         if (candidate.size() < best.size()) best = candidate;
     };
     if (s.row == row) {
-        if (col == 0) consider("\r");
+        if (term_col == 0) consider("\r");
         if (col == s.col - 1) consider("\b");
         if (col > s.col) consider(csi(col - s.col, 'C'));
         if (col < s.col) consider(csi(s.col - col, 'D'));
-        consider(csi(col + 1, 'G'));
+        consider(csi(term_col + 1, 'G'));
     } else if (s.col == col) {
         consider(row > s.row ? csi(row - s.row, 'B') : csi(s.row - row, 'A'));
-        consider(csi(row + 1, 'd'));
+        consider(csi(term_row + 1, 'd'));
     }
     return best;
 }
@@ -188,8 +190,9 @@ void draw_cell(TerminalShadow& shadow, int row, int col, Cell cell, ColourMode m
     out += text;
     shadow.cells[std::size_t(row * SCREEN_COLS + col)] = cell;
     // After the last column the terminal's cursor waits for a deferred wrap, which terminals
-    // treat differently: its position is not known until the next absolute move.
-    if (col == SCREEN_COLS - 1) {
+    // treat differently: its position is not known until the next absolute move. The view's
+    // last column may be the terminal's.
+    if (col == shadow.view.col + shadow.view.cols - 1) {
         shadow.row = shadow.col = -1;
     } else {
         ++shadow.col;
@@ -211,7 +214,7 @@ int erasable_run(const TerminalShadow& shadow, const Frame& frame, int row, int 
     const Pen& pen = pen_for(frame.cells[first].attr, mode);
     if (!blank(frame.cells[first], pen)) return 0;
     int length = 0, last_needed = 0;
-    for (int c = col; c < SCREEN_COLS; ++c) {
+    for (int c = col; c < shadow.view.col + shadow.view.cols; ++c) {
         std::size_t at = std::size_t(row * SCREEN_COLS + c);
         const Pen& cell_pen = pen_for(frame.cells[at].attr, mode);
         if (!blank(frame.cells[at], cell_pen) || !same_look(cell_pen, pen)) break;
@@ -232,7 +235,9 @@ void erase_run(TerminalShadow& shadow, const Frame& frame, int row, int col, int
         shadow.cells[first + std::size_t(i)] = frame.cells[first + std::size_t(i)];
 }
 
-bool on_screen(int row, int col) { return row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS; }
+bool in_view(const TerminalView& view, int row, int col) {
+    return row >= view.row && row < view.row + view.rows && col >= view.col && col < view.col + view.cols;
+}
 
 // Whether the terminal shows two cells alike: equal cells, or two blanks whose attributes
 // differ only in what a blank does not show (foreground colour, brightness, blinking). A
@@ -244,13 +249,19 @@ bool looks_alike(Cell a, Cell b, ColourMode mode) {
     return blank(a, pa) && blank(b, pb) && pa.bg == pb.bg;
 }
 
-// The first cell (row x 80 + column) whose change the terminal would show, or -1.
+// Whether the cells of a row that the view shows are all as the shadow has them.
+bool row_unchanged(const TerminalShadow& shadow, const Frame& frame, int row) {
+    const std::size_t start = std::size_t(row * SCREEN_COLS + frame.view.col);
+    return std::memcmp(&shadow.cells[start], &frame.cells[start], std::size_t(frame.view.cols) * sizeof(Cell)) == 0;
+}
+
+// The first cell in view (row x 80 + column) whose change the terminal would show, or -1.
 int first_change(const TerminalShadow& shadow, const Frame& frame, ColourMode mode) {
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        const std::size_t row_start = std::size_t(row * SCREEN_COLS);
-        if (std::memcmp(&shadow.cells[row_start], &frame.cells[row_start], SCREEN_COLS * sizeof(Cell)) == 0) continue;
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            std::size_t at = row_start + std::size_t(col);
+    const TerminalView& view = frame.view;
+    for (int row = view.row; row < view.row + view.rows; ++row) {
+        if (row_unchanged(shadow, frame, row)) continue;
+        for (int col = view.col; col < view.col + view.cols; ++col) {
+            std::size_t at = std::size_t(row * SCREEN_COLS + col);
             if (!looks_alike(shadow.cells[at], frame.cells[at], mode)) return int(at);
         }
     }
@@ -263,14 +274,13 @@ int first_change(const TerminalShadow& shadow, const Frame& frame, ColourMode mo
 int draw_changes(TerminalShadow& shadow, const Frame& frame, ColourMode mode, const TerminalTraits& traits,
                  bool repaint, std::string& cells, int& jumps) {
     int sent = 0;
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
+    const TerminalView& view = frame.view;
+    for (int row = view.row; row < view.row + view.rows; ++row) {
         // Most flushes find most rows unchanged (the presenter flushes whenever the program
         // waits); a whole-row comparison passes over them at once.
-        const std::size_t row_start = std::size_t(row * SCREEN_COLS);
-        if (!repaint && std::memcmp(&shadow.cells[row_start], &frame.cells[row_start], SCREEN_COLS * sizeof(Cell)) == 0)
-            continue;
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            std::size_t at = row_start + std::size_t(col);
+        if (!repaint && row_unchanged(shadow, frame, row)) continue;
+        for (int col = view.col; col < view.col + view.cols; ++col) {
+            std::size_t at = std::size_t(row * SCREEN_COLS + col);
             if (!repaint && looks_alike(shadow.cells[at], frame.cells[at], mode)) {
                 shadow.cells[at] = frame.cells[at];
                 continue;
@@ -364,7 +374,8 @@ std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen
 void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
                   const TerminalTraits& traits) {
     const std::size_t frame_start = out.size();
-    bool repaint = !shadow.valid;
+    bool repaint = !shadow.valid || !(shadow.view == frame.view);
+    shadow.view = frame.view;
     if (repaint) {
         shadow.row = shadow.col = -1;
         shadow.pen_known = false;
@@ -374,7 +385,7 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
         out += traits.glyphs.enable + traits.glyphs.leave;
         shadow.line_drawing = false;
     }
-    bool show = on_screen(frame.cursor_row, frame.cursor_col);
+    bool show = in_view(frame.view, frame.cursor_row, frame.cursor_col);
     // Hide the cursor first when it is to go, so it does not run along the updated cells.
     if (!show && (!shadow.cursor_known || shadow.cursor_visible)) {
         out += "\x1b[?25l";

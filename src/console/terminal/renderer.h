@@ -15,6 +15,16 @@ namespace quorin {
 // the monochrome adapter's rendering (underline, reverse, bold, blink, no colour).
 enum class ColourMode { MONO, COLOURS_8, COLOURS_16, COLOURS_256 };
 
+// Where a frame appears on the terminal: the rectangle of the PC screen shown, `rows` x `cols`
+// cells from cell (row, col), and the terminal cell its top left lands on. The default shows
+// the whole screen at the terminal's top left.
+struct TerminalView {
+    int row = 0, col = 0;
+    int rows = SCREEN_ROWS, cols = SCREEN_COLS;
+    int top = 0, left = 0;
+    bool operator==(const TerminalView&) const = default;
+};
+
 // What the terminal shows, as far as the renderer knows it. A shadow that is not `valid`
 // (at start, after a resize) makes the next render repaint everything.
 struct TerminalShadow {
@@ -34,6 +44,7 @@ struct TerminalShadow {
         bool cursor_visible = false;  // some terminals restore the cursor's visibility too
     } saved;
     int last_away_row = -1;  // the row of the last update made away from a cursor that stayed
+    TerminalView view;       // where the cells above stand on the terminal
 };
 
 // What the terminal can do beyond the basic cursor and SGR sequences.
@@ -43,14 +54,18 @@ struct TerminalTraits {
     GlyphSet glyphs;           // how characters are sent: UTF-8, or ASCII and line drawing
 };
 
-// One frame of the PC screen: 2000 cells, the hardware cursor (off the screen: hidden).
+// One frame of the PC screen: 2000 cells, the hardware cursor (off the view: hidden), and the
+// part of the screen that the terminal shows.
 struct Frame {
     const Cell* cells;
     int cursor_row, cursor_col;
+    TerminalView view{};
 };
 
-// Appends to `out` the bytes that make the terminal show `frame` at its top left, and updates
-// `shadow` to match. Only cells that differ are sent, the cursor is moved only where it does
+// Appends to `out` the bytes that make the terminal show the view of `frame`, and updates
+// `shadow` to match. Nothing outside the view's rectangle on the terminal is written; a view
+// that differs from the shadow's is drawn in full (whoever moves the view's place on the
+// terminal clears what it leaves). Only cells that differ are sent, the cursor is moved only where it does
 // not stand already, SGR only where the attribute changes; `traits` says which shorter forms
 // the terminal understands. A frame that writes more than RENDER_SYNC_CELLS cells (a run of
 // blanks erased at once counts as one) comes in

@@ -19,6 +19,7 @@
 #include "console/terminal/key_decoder.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_modes.h"
+#include "console/terminal/viewport.h"
 #include "window/effects.h"
 
 namespace quorin {
@@ -38,6 +39,10 @@ int idle_turn_wait_ms() {
     return idle_wait_ms(std::int64_t(tv.tv_sec) * 1000000 + tv.tv_usec, idle_pace_ms);
 }
 
+// When the presenter brings the terminal up to date: while the program waits for input, or in
+// the middle of its drawing (a pause of an effect, a first look at the keyboard, the end).
+enum class Moment { WAITING, DRAWING };
+
 class TerminalPresenter final : public Presenter {
 public:
     void begin(ColourMode mode, const TerminalCapabilities& caps, const TerminalOptions& options) {
@@ -52,7 +57,7 @@ public:
 
     void poll_input(bool again) override {
         if (left_) return read_after_leaving(again ? idle_turn_wait_ms() : 0);
-        flush();
+        flush(again ? Moment::WAITING : Moment::DRAWING);
         read_input(0);
         if (!pc.input.empty() || !again) return;
         int idle_wait = idle_turn_wait_ms();
@@ -66,16 +71,16 @@ public:
             return;
         }
         while (pc.input.empty()) {
-            flush();
+            flush(Moment::WAITING);
             read_input(escape_wait_ms(-1));
         }
     }
 
     void sleep(long microseconds) override {
-        if (!left_) flush();
+        if (!left_) flush(Moment::DRAWING);
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-            if (!left_) flush();  // a resize during a long pause shows at once
+            if (!left_) flush(Moment::DRAWING);  // a resize during a long pause shows at once
         }
     }
 
@@ -83,25 +88,31 @@ public:
 
     void leave() override {
         if (left_) return;
-        flush();
+        flush(Moment::DRAWING);
         left_ = true;
         terminal_give_back();
     }
 
 private:
-    // Brings the terminal up to date with the virtual PC, in one write where it fits.
-    void flush() {
+    // Brings the terminal up to date with the virtual PC, in one write where it fits. A view
+    // smaller than the screen follows the cursor only while the program waits for input: the
+    // places the cursor passes while the program draws would drag it about.
+    void flush(Moment moment) {
         out_.clear();
         if (terminal_changed() || repaint_pending_) measure();
         if (!too_small_) {
-            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, mode_, out_, traits_);
+            bool follow = moment == Moment::WAITING;
+            view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
+                             follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
+            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_}, mode_, out_, traits_);
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
         write_all(out_);
     }
 
-    // After a size change: clear, then either the whole picture or the message.
+    // After a size change or a repaint request: clear, then either the picture (drawn anew
+    // through the view that fits the terminal) or the message.
     void measure() {
         repaint_pending_ = false;
         winsize size{};
@@ -109,13 +120,16 @@ private:
             size.ws_row = SCREEN_ROWS;  // a terminal that does not say is taken as large enough
             size.ws_col = SCREEN_COLS;
         }
+        rows_ = size.ws_row;
+        cols_ = size.ws_col;
+        // The surround of a centred picture stays in the terminal's default colours.
         out_ += CLEAR_BYTES;
         shadow_.valid = false;
-        too_small_ = size.ws_row < SCREEN_ROWS || size.ws_col < SCREEN_COLS;
+        too_small_ = !viewport_usable(rows_, cols_);
         if (too_small_) {
-            std::string message = terminal_too_small_message(size.ws_row, size.ws_col);
-            message.resize(std::min<std::size_t>(message.size(), size.ws_col));
-            out_ += "\x1b[?25l" + message;
+            out_ += "\x1b[?25l";
+            std::vector<std::string> lines = viewport_too_small_lines(rows_, cols_);
+            for (std::size_t i = 0; i < lines.size(); ++i) out_ += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
         }
     }
 
@@ -149,7 +163,7 @@ private:
                 options_.interrupt();
             } else if (key == KEY_CTRL_Z && options_.suspend) {
                 keys_so_far_first();
-                flush();
+                flush(Moment::DRAWING);
                 terminal_suspend();
             } else if (key == KEY_CTRL_L && options_.repaint) {
                 repaint_pending_ = true;
@@ -187,6 +201,8 @@ private:
     TerminalShadow shadow_;
     KeyDecoder decoder_;
     std::string out_;
+    int rows_ = SCREEN_ROWS, cols_ = SCREEN_COLS;
+    TerminalView view_;
     bool too_small_ = false;
     bool repaint_pending_ = false;
     bool bell_pending_ = false;
@@ -223,11 +239,6 @@ void terminal_set_adapter(ColourMode mode) {
         pc.equipment_word |= EQUIPMENT_VIDEO_EGA;
         pc.ega_info |= 1;
     }
-}
-
-std::string terminal_too_small_message(int rows, int cols) {
-    return "The terminal is " + std::to_string(cols) + " x " + std::to_string(rows) +
-           "; make it at least 80 columns by 25 rows.";
 }
 
 int terminal_start(std::string& message, const TerminalOptions& options) {

@@ -43,7 +43,4 @@ int terminal_start(std::string& message, const TerminalOptions& options = {});
 ColourMode terminal_colour_mode(int colours, bool no_color);
 void terminal_set_adapter(ColourMode mode);
 
-// The message shown in place of the picture while the terminal is smaller than 80 x 25.
-std::string terminal_too_small_message(int rows, int cols);
-
 }  // namespace quorin

@@ -1,0 +1,328 @@
+// The editor on the terminals people have: sizes from 40 x 10 to far beyond 80 x 25, resized
+// while editing, too small to use, suspended under a real shell, drawn over by another program.
+// QUORIN.CNF is read back byte for byte.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/record_bytes.h"
+#include "support/pty_harness.h"
+#include "support/temp_dir.h"
+
+namespace quorin::test {
+namespace {
+
+constexpr int WAIT_MS = 8000;
+const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
+
+// Page 1 as an 80 x 25 terminal shows it, row by row.
+const std::vector<std::string>& golden_page1() {
+    static const std::vector<std::string> rows = [] {
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }();
+    return rows;
+}
+
+// The title line with its date and clock, which are those of the moment, masked.
+std::string masked_title(std::string row) {
+    std::size_t date = row.find('/');
+    if (date != std::string::npos && date >= 2) row.replace(date - 2, 8, "MM/DD/YY");
+    std::size_t clock = row.find(':');
+    if (clock != std::string::npos && clock >= 2) row.replace(clock - 2, 8, "HH:MM:SS");
+    return row;
+}
+
+// Whether the terminal shows `rows` rows of page 1 from screen row `first_row`, the first of
+// them on terminal row `top` from column `left`; row `skip_row` of the screen (a field being
+// typed in) is not compared.
+bool shows_page1(const PtyProgram& run, int top, int left, int first_row, int rows, int skip_row = -1) {
+    const std::vector<std::string>& golden = golden_page1();
+    for (int row = first_row; row < first_row + rows; ++row) {
+        if (row == skip_row) continue;
+        std::string shown = run.text(top + row - first_row, left, SCREEN_COLS);
+        std::string want = golden[std::size_t(row)];
+        if (row == 1) {
+            shown = masked_title(shown);
+            want = masked_title(want);
+        }
+        if (shown != want) return false;
+    }
+    return true;
+}
+
+// The record the editor saves from a blank file once the board name is `board`.
+std::string board_record(const std::string& board) {
+    std::string bytes = blank_record();
+    put(bytes, BOARD, board);
+    return bytes;
+}
+
+class EditorTerminals : public testing::Test {
+protected:
+    std::string cnf() const { return dir.file("QUORIN.CNF"); }
+
+    PtyProgram::Options editor(int rows, int cols) const {
+        PtyProgram::Options options;
+        options.program = EDITOR;
+        options.cwd = dir.path();
+        options.rows = rows;
+        options.cols = cols;
+        return options;
+    }
+
+    std::unique_ptr<PtyProgram> start(int rows, int cols) {
+        auto run = std::make_unique<PtyProgram>(editor(rows, cols));
+        EXPECT_TRUE(run->started());
+        return run;
+    }
+
+    // Waits for the banner's notice, ends the banner with a key and waits until the cursor stands at the
+    // start of the board name's field, on terminal cell (row, col) (-1, -1: wherever the view has it).
+    void pass_banner(PtyProgram& run, int row = -1, int col = -1) {
+        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
+        run.send("x");
+        ASSERT_TRUE(field_waits(run, row, col)) << run.screen_text();
+    }
+
+    // Waits until the cursor shows at (row, col) (-1, -1: anywhere), just after a field's
+    // opening bracket.
+    static bool field_waits(PtyProgram& run, int row, int col) {
+        return run.wait_for([&] {
+            bool there = row < 0 || (run.cursor_row() == row && run.cursor_col() == col);
+            return run.cursor_visible() && there && run.text(run.cursor_row(), run.cursor_col() - 1, 1) == "[";
+        }, WAIT_MS);
+    }
+
+    // Presses Esc, waits for the closing line, answers it and expects a clean end with the file
+    // holding `expected`.
+    void save_and_expect(PtyProgram& run, const std::string& expected) {
+        run.send("\x1b");
+        ASSERT_TRUE(run.wait_for_text("Press Any Key To Exit", WAIT_MS)) << run.screen_text();
+        run.send("q");
+        ASSERT_TRUE(run.wait_exit(WAIT_MS));
+        EXPECT_EQ(run.exit_code(), 0) << run.stderr_text();
+        EXPECT_TRUE(run.modes_restored());
+        EXPECT_FALSE(run.alt_screen());
+        EXPECT_EQ(file_bytes(cnf()), expected);
+    }
+
+    TempDir dir;
+};
+
+// 80 x 24 (most terminal emulators, a VT100) and 80 x 23 (tmux's status line inside 80 x 24):
+// page 1 from its top, with only the bottom border out of view at 80 x 24 (at 80 x 23 the
+// prompt line too, until the cursor goes there). Typing lands in the field in view.
+TEST_F(EditorTerminals, EightyColumnsWithFewerThanTwentyFiveRowsShowPageOne) {
+    ASSERT_EQ(golden_page1().size(), 25u);
+    struct {
+        int rows, first_row;  // the terminal's rows, the screen's row on its top row
+    } sizes[] = {{24, 0}, {23, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "80 x " << size.rows);
+        std::filesystem::remove(cnf());
+        auto run = start(size.rows, 80);
+        const int field_row = 4 - size.first_row;
+        pass_banner(*run, field_row, 22);
+        ASSERT_TRUE(run->wait_for([&] { return shows_page1(*run, 0, 0, size.first_row, size.rows); }, WAIT_MS))
+            << run->screen_text();
+        run->send("Night Owl BBS");
+        ASSERT_TRUE(run->wait_for_text("[Night Owl BBS ", WAIT_MS, field_row)) << run->screen_text();
+        EXPECT_EQ(run->cursor_col(), 35);
+        save_and_expect(*run, board_record("Night Owl BBS"));
+    }
+}
+
+// 60 x 20 through every field of page 1: whatever is typed shows in the field, ending at the
+// cursor, which is always in view; the file gets it all. The right-hand directories are typed
+// full, so that the view follows the cursor across as well as down.
+TEST_F(EditorTerminals, SixtyByTwentyFollowsTheCursorThroughEveryFieldOfPageOne) {
+    auto run = start(20, 60);
+    pass_banner(*run);
+    struct Field {
+        std::size_t offset;
+        std::string text;
+    };
+    std::vector<Field> fields = {{BOARD, "Board"}, {XTRACT_DIR, "C:\\X"}, {XTRACT_DIR + 21, "C:\\L"},
+                                 {GEN_DIR, "C:\\G"}, {CNAMES, "C:\\N"}};
+    for (int n = 1; n <= 7; ++n) fields.push_back({download(n), "D:\\" + std::to_string(n)});
+    for (int n = 8; n <= 14; ++n) fields.push_back({download(n), "E:\\FILES\\AREA" + std::to_string(n) + "\\NEW"});
+    std::string expected = blank_record();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "field " << i + 1);
+        const std::string& text = fields[i].text;
+        const int length = int(text.size());
+        if (i > 0) {
+            // Enter, and the cursor in view at the start of the next field (the view follows the
+            // cursor when the editor waits for a key, so the keys go one field at a time).
+            int row = run->cursor_row(), col = run->cursor_col();
+            run->send("\r");
+            ASSERT_TRUE(run->wait_for([&] {
+                return (run->cursor_row() != row || run->cursor_col() != col) && run->cursor_visible() &&
+                       (run->cursor_col() == 0 || run->text(run->cursor_row(), run->cursor_col() - 1, 1) == "[");
+            }, WAIT_MS)) << run->screen_text();
+        }
+        run->send(text);
+        ASSERT_TRUE(run->wait_for([&] {
+            int row = run->cursor_row(), col = run->cursor_col(), start = col - length;
+            // The field's opening bracket shows unless the view had to follow the cursor across.
+            return run->cursor_visible() && start >= 0 && run->text(row, start, length) == text &&
+                   (start == 0 || run->text(row, start - 1, 1) == "[");
+        }, WAIT_MS)) << run->screen_text();
+        put(expected, fields[i].offset, text);
+    }
+    // The last field, directory 14, is the bottom one on the right; directory 13 is just above.
+    EXPECT_EQ(run->text(run->cursor_row() - 1, run->cursor_col() - 19, 19), fields[fields.size() - 2].text)
+        << run->screen_text();
+    save_and_expect(*run, expected);
+}
+
+// 132 x 43: the whole screen in the middle, the surround blank in the terminal's own colours.
+TEST_F(EditorTerminals, LargeTerminalShowsTheScreenCentred) {
+    auto run = start(43, 132);
+    pass_banner(*run, 9 + 4, 26 + 22);
+    ASSERT_TRUE(run->wait_for([&] { return shows_page1(*run, 9, 26, 0, 25); }, WAIT_MS)) << run->screen_text();
+    for (int row = 0; row < 43; ++row) {
+        for (int col = 0; col < 132; ++col) {
+            if (row >= 9 && row < 34 && col >= 26 && col < 106) continue;
+            CellView cell = run->cell(row, col);
+            ASSERT_EQ(cell.glyph, " ") << row << "," << col;
+            ASSERT_EQ(cell.bg, -1) << row << "," << col;
+        }
+    }
+    run->send("Wide");
+    ASSERT_TRUE(run->wait_for_text("[Wide ", WAIT_MS, 13)) << run->screen_text();
+    save_and_expect(*run, board_record("Wide"));
+}
+
+// Resized while a field is edited, smaller and larger in turn: each size shows the field with
+// what was typed so far, and typing goes on where it was.
+TEST_F(EditorTerminals, ResizedWhileEditingTheFieldStaysInViewAndKeepsItsText) {
+    auto run = start(25, 80);
+    pass_banner(*run, 4, 22);
+    struct {
+        int rows, cols;
+        int field_row, field_col;  // where the board name's field starts on the terminal
+        const char* typed;
+    } steps[] = {
+        {20, 60, 4, 22, "Night"},  {43, 132, 13, 48, " Owl"}, {10, 40, 4, 22, " BBS"},
+        {24, 80, 4, 22, " of the"}, {25, 80, 4, 22, " North"},
+    };
+    std::string text;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.cols << " x " << step.rows);
+        run->resize(step.rows, step.cols);
+        text += step.typed;
+        run->send(step.typed);
+        ASSERT_TRUE(run->wait_for([&] {
+            return run->cursor_row() == step.field_row && run->cursor_col() == step.field_col + int(text.size()) &&
+                   run->text(step.field_row, step.field_col - 1, int(text.size()) + 1) == "[" + text;
+        }, WAIT_MS)) << run->screen_text();
+    }
+    save_and_expect(*run, board_record(text));
+}
+
+// At 30 x 8 the terminal says what size is needed; what is typed at it (here what saved the
+// board name before: ":wq", Enter, Esc) never reaches the editor.
+TEST_F(EditorTerminals, KeysTypedAtATooSmallTerminalNeverReachTheFile) {
+    const std::string original = board_record("Night Owl BBS");
+    file_write(cnf(), original);
+    auto run = start(25, 80);
+    pass_banner(*run, 4, 22);
+    run->resize(8, 30);
+    ASSERT_TRUE(run->wait_for_text("At least 40 x 10 needed; the", WAIT_MS, 0)) << run->screen_text();
+    EXPECT_EQ(run->row_text(1), "terminal is 30 x 8.           ");
+    run->send(":wq\r\x1b");
+    run->pump(500);
+    EXPECT_FALSE(run->exited());
+    run->resize(25, 80);
+    ASSERT_TRUE(field_waits(*run, 4, 22)) << run->screen_text();
+    EXPECT_EQ(run->text(4, 21, 15), "[Night Owl BBS ");
+    EXPECT_NE(run->row_text(23).find("Enter The Name Of Your BBS"), std::string::npos) << run->screen_text();
+    EXPECT_EQ(file_bytes(cnf()), original);
+    save_and_expect(*run, original);
+}
+
+// Ctrl-L draws everything again after another program wrote over the screen.
+TEST_F(EditorTerminals, CtrlLRepaintsOverWhatAnotherProgramWrote) {
+    auto run = start(25, 80);
+    pass_banner(*run, 4, 22);
+    run->send("ab");
+    ASSERT_TRUE(run->wait_for_text("[ab ", WAIT_MS, 4));
+    {
+        // A broadcast message, written to the editor's terminal as `write` or `wall` do.
+        std::string tty = std::filesystem::read_symlink("/proc/" + std::to_string(run->pid()) + "/fd/0");
+        int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(fd, 0) << tty;
+        std::string message = "\x1b[2J\x1b[10;5HBroadcast message from root: the system goes down at noon";
+        ASSERT_EQ(write(fd, message.data(), message.size()), ssize_t(message.size()));
+        close(fd);
+    }
+    ASSERT_TRUE(run->wait_for_text("Broadcast message", WAIT_MS, 9)) << run->screen_text();
+    run->send("\x0c");
+    ASSERT_TRUE(run->wait_for([&] { return shows_page1(*run, 0, 0, 0, 25, 4) && run->text(4, 21, 4) == "[ab "; },
+                              WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(run->cursor_row(), 4);
+    EXPECT_EQ(run->cursor_col(), 24);
+    run->send("c");
+    ASSERT_TRUE(run->wait_for_text("[abc ", WAIT_MS, 4)) << run->screen_text();
+    save_and_expect(*run, board_record("abc"));
+}
+
+// Ctrl-Z under an interactive shell with job control: the shell's prompt comes back on its own
+// screen with the terminal's modes as they were; fg brings the editor back, drawn in full.
+TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
+    PtyProgram::Options options;
+    // The shell's prompt and job messages go to its standard error: here the terminal too.
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec sh -i 2>&1"};
+    options.cwd = dir.path();
+    options.env = {{"PS1", "shell$ "}, {"ENV", ""}};
+    PtyProgram shell(options);
+    ASSERT_TRUE(shell.started());
+    ASSERT_TRUE(shell.wait_for_text("shell$ ", WAIT_MS)) << shell.screen_text();
+    shell.send(EDITOR + "\r");
+    pass_banner(shell, 4, 22);
+    shell.send("Night");
+    ASSERT_TRUE(shell.wait_for_text("[Night ", WAIT_MS, 4)) << shell.screen_text();
+
+    shell.send("\x1a");
+    ASSERT_TRUE(shell.wait_for([&] {
+        std::string screen = shell.screen_text();
+        return !shell.alt_screen() && screen.find("Stopped") != std::string::npos &&
+               screen.find("shell$ ", screen.find("Stopped")) != std::string::npos;
+    }, WAIT_MS)) << shell.screen_text();
+    EXPECT_TRUE(shell.modes_restored());
+    EXPECT_TRUE(shell.cursor_visible());
+
+    shell.send("fg\r");
+    ASSERT_TRUE(shell.wait_for([&] {
+        return shell.alt_screen() && shell.text(4, 21, 7) == "[Night " && shell.cursor_row() == 4 &&
+               shell.cursor_col() == 27 && shell.cursor_visible();
+    }, WAIT_MS)) << shell.screen_text();
+    ASSERT_TRUE(shell.wait_for([&] { return shows_page1(shell, 0, 0, 0, 25, 4); }, WAIT_MS)) << shell.screen_text();
+    EXPECT_FALSE(shell.modes_restored());  // raw again
+
+    shell.send(" Owl\x1b");
+    ASSERT_TRUE(shell.wait_for_text("Press Any Key To Exit", WAIT_MS)) << shell.screen_text();
+    shell.send("q");
+    ASSERT_TRUE(shell.wait_for([&] { return !shell.alt_screen(); }, WAIT_MS));
+    shell.send("exit\r");
+    ASSERT_TRUE(shell.wait_exit(WAIT_MS));
+    EXPECT_TRUE(shell.modes_restored());
+    EXPECT_EQ(file_bytes(cnf()), board_record("Night Owl"));
+}
+
+}  // namespace
+}  // namespace quorin::test
