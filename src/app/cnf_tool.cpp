@@ -52,7 +52,7 @@ constexpr char DESCRIPTION[] =
     "\n"
     "Exit status: 0 done; 1 standard output could not be written; 2 usage error, unknown\n"
     "setting, refused value, invalid import, or a file that is missing or cannot be read;\n"
-    "3 the file is read-only (being updated by another program) and set or import was asked;\n"
+    "3 set or import of a locked file (no write bit, or another writer holds its lock);\n"
     "4 the file could not be created or written.\n";
 
 // One accepted change: which setting, and the value as given (stored by config_value_set).
@@ -69,9 +69,6 @@ int usage_error(std::ostream& err, const std::string& message) {
         << SYNOPSIS << "Try 'quorin-cnf --help' for more information.\n";
     return EXIT_ERROR;
 }
-
-// A file name as messages show it: it comes from the command line.
-std::string file_shown(std::string_view path) { return printable(path); }
 
 // The name comes from the command line or from an import file, so it is shown as printable().
 std::string unknown_setting(std::string_view name) {
@@ -167,7 +164,7 @@ bool file_exists(const std::string& path) { return config_file_test(path.c_str()
 // written and nothing waits for a writer's lock. Returns EXIT_OK with the record loaded and the file open.
 int config_open_to_read(const std::string& path, std::ostream& err) {
     if (!file_exists(path)) {
-        err << PROGRAM << ": " << file_shown(path) << ": no such file\n";
+        err << PROGRAM << ": " << printable(path) << ": no such file\n";
         return EXIT_ERROR;
     }
     ConfigResult loaded = config_load(true, path.c_str(), ConfigAccess::LOOK);
@@ -184,7 +181,7 @@ int config_open_to_change(const Target& target, std::ostream& err) {
         return EXIT_REFUSED;
     }
     if (!test.exists && !target.may_create) {
-        err << PROGRAM << ": " << file_shown(target.path)
+        err << PROGRAM << ": " << printable(target.path)
             << ": no such file; a missing file is created only when it is named QUORIN.CNF, or with --create\n";
         return EXIT_ERROR;
     }
@@ -360,7 +357,7 @@ bool import_text_read(const std::string& name, std::istream& in, std::string& te
             problem = stream_read(file, text);
     }
     if (problem.empty()) return true;
-    err << PROGRAM << ": " << file_shown(name) << ": " << problem << "\n";
+    err << PROGRAM << ": " << printable(name) << ": " << problem << "\n";
     return false;
 }
 
@@ -402,11 +399,11 @@ int command_import(const Arguments& args, std::istream& in, std::ostream& err) {
     if (!import_text_read(source, in, text, err)) return EXIT_ERROR;
     ImportRead import = import_json_read(text);
     if (!import.error.empty()) {
-        err << PROGRAM << ": " << file_shown(source) << ": not valid JSON: " << import.error << "\n";
+        err << PROGRAM << ": " << printable(source) << ": not valid JSON: " << import.error << "\n";
         return EXIT_ERROR;
     }
     if (import.not_object) {
-        err << PROGRAM << ": " << file_shown(source) << ": expected a JSON object of settings\n";
+        err << PROGRAM << ": " << printable(source) << ": expected a JSON object of settings\n";
         return EXIT_ERROR;
     }
     std::vector<Change> changes;
