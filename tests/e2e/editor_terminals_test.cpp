@@ -61,6 +61,46 @@ bool shows_page1(const PtyProgram& run, int top, int left, int first_row, int ro
     return true;
 }
 
+// An interactive shell with job control in the terminal, its prompt "shell$ " shown.
+std::unique_ptr<PtyProgram> start_shell(const std::string& cwd) {
+    PtyProgram::Options options;
+    // The shell's prompt and job messages go to its standard error: here the terminal too.
+    options.program = "/bin/sh";
+    options.args = {"-c", "exec sh -i 2>&1"};
+    options.cwd = cwd;
+    options.env = {{"PS1", "shell$ "}, {"ENV", ""}};
+    auto shell = std::make_unique<PtyProgram>(options);
+    EXPECT_TRUE(shell->wait_for_text("shell$ ", WAIT_MS)) << shell->screen_text();
+    return shell;
+}
+
+// Whether the shell shows its prompt again after a job was stopped, on its own screen.
+bool prompt_after_stop(PtyProgram& shell) {
+    return shell.wait_for([&] {
+        std::string screen = shell.screen_text();
+        std::size_t stopped = screen.find("Stopped");
+        return !shell.alt_screen() && stopped != std::string::npos &&
+               screen.find("shell$ ", stopped) != std::string::npos;
+    }, WAIT_MS);
+}
+
+// Whether a program the shell ran has given the terminal back, modes included: only then does
+// what is typed reach the shell as a line (bytes that arrive in raw mode keep their raw form).
+bool program_ended(PtyProgram& shell) {
+    return shell.wait_for([&] { return !shell.alt_screen() && shell.modes_restored(); }, WAIT_MS);
+}
+
+// Writes to the terminal of process `pid` as another program would (`write`, `wall`): a
+// broadcast message over whatever it shows.
+void write_over_terminal_of(pid_t pid) {
+    std::string tty = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0");
+    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0) << tty;
+    std::string message = "\x1b[2J\x1b[10;5HBroadcast message from root: the system goes down at noon";
+    ASSERT_EQ(write(fd, message.data(), message.size()), ssize_t(message.size()));
+    close(fd);
+}
+
 // The record the editor saves from a blank file once the board name is `board`.
 std::string board_record(const std::string& board) {
     std::string bytes = blank_record();
@@ -259,15 +299,7 @@ TEST_F(EditorTerminals, CtrlLRepaintsOverWhatAnotherProgramWrote) {
     pass_banner(*run, 4, 22);
     run->send("ab");
     ASSERT_TRUE(run->wait_for_text("[ab ", WAIT_MS, 4));
-    {
-        // A broadcast message, written to the editor's terminal as `write` or `wall` do.
-        std::string tty = std::filesystem::read_symlink("/proc/" + std::to_string(run->pid()) + "/fd/0");
-        int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
-        ASSERT_GE(fd, 0) << tty;
-        std::string message = "\x1b[2J\x1b[10;5HBroadcast message from root: the system goes down at noon";
-        ASSERT_EQ(write(fd, message.data(), message.size()), ssize_t(message.size()));
-        close(fd);
-    }
+    write_over_terminal_of(run->pid());
     ASSERT_TRUE(run->wait_for_text("Broadcast message", WAIT_MS, 9)) << run->screen_text();
     run->send("\x0c");
     ASSERT_TRUE(run->wait_for([&] { return shows_page1(*run, 0, 0, 0, 25, 4) && run->text(4, 21, 4) == "[ab "; },
@@ -283,26 +315,15 @@ TEST_F(EditorTerminals, CtrlLRepaintsOverWhatAnotherProgramWrote) {
 // Ctrl-Z under an interactive shell with job control: the shell's prompt comes back on its own
 // screen with the terminal's modes as they were; fg brings the editor back, drawn in full.
 TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
-    PtyProgram::Options options;
-    // The shell's prompt and job messages go to its standard error: here the terminal too.
-    options.program = "/bin/sh";
-    options.args = {"-c", "exec sh -i 2>&1"};
-    options.cwd = dir.path();
-    options.env = {{"PS1", "shell$ "}, {"ENV", ""}};
-    PtyProgram shell(options);
-    ASSERT_TRUE(shell.started());
-    ASSERT_TRUE(shell.wait_for_text("shell$ ", WAIT_MS)) << shell.screen_text();
+    auto started = start_shell(dir.path());
+    PtyProgram& shell = *started;
     shell.send(EDITOR + "\r");
     pass_banner(shell, 4, 22);
     shell.send("Night");
     ASSERT_TRUE(shell.wait_for_text("[Night ", WAIT_MS, 4)) << shell.screen_text();
 
     shell.send("\x1a");
-    ASSERT_TRUE(shell.wait_for([&] {
-        std::string screen = shell.screen_text();
-        return !shell.alt_screen() && screen.find("Stopped") != std::string::npos &&
-               screen.find("shell$ ", screen.find("Stopped")) != std::string::npos;
-    }, WAIT_MS)) << shell.screen_text();
+    ASSERT_TRUE(prompt_after_stop(shell)) << shell.screen_text();
     EXPECT_TRUE(shell.modes_restored());
     EXPECT_TRUE(shell.cursor_visible());
 
@@ -317,11 +338,51 @@ TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
     shell.send(" Owl\x1b");
     ASSERT_TRUE(shell.wait_for_text("Press Any Key To Exit", WAIT_MS)) << shell.screen_text();
     shell.send("q");
-    ASSERT_TRUE(shell.wait_for([&] { return !shell.alt_screen(); }, WAIT_MS));
+    ASSERT_TRUE(program_ended(shell)) << shell.screen_text();
     shell.send("exit\r");
     ASSERT_TRUE(shell.wait_exit(WAIT_MS));
     EXPECT_TRUE(shell.modes_restored());
     EXPECT_EQ(file_bytes(cnf()), board_record("Night Owl"));
+}
+
+// The demo and the example turn both keys on too: under a shell, Ctrl-L draws over what another
+// program wrote, Ctrl-Z gives the shell its prompt back, fg brings the program back in full.
+TEST(OtherPrograms, CtrlLAndCtrlZWorkInTheDemoAndTheExample) {
+    struct {
+        const char* program;
+        const char* shown;  // a text of its first screen
+        const char* leave;  // the keys that end it
+    } programs[] = {
+        {"quorin-demo", "The user-interface library", "\x1b"},
+        {"quorin-hello-form", "Who are you, and how old?", "\r\rq"},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        TempDir dir;
+        auto started = start_shell(dir.path());
+        PtyProgram& shell = *started;
+        shell.send(QUORIN_BUILD_DIR "/" + std::string(p.program) + "\r");
+        ASSERT_TRUE(shell.wait_for_text(p.shown, WAIT_MS)) << shell.screen_text();
+        write_over_terminal_of(shell.pid());
+        ASSERT_TRUE(shell.wait_for_text("Broadcast message", WAIT_MS, 9)) << shell.screen_text();
+        shell.send("\x0c");
+        ASSERT_TRUE(shell.wait_for([&] {
+            std::string screen = shell.screen_text();
+            return screen.find("Broadcast") == std::string::npos && screen.find(p.shown) != std::string::npos;
+        }, WAIT_MS)) << shell.screen_text();
+        shell.send("\x1a");
+        ASSERT_TRUE(prompt_after_stop(shell)) << shell.screen_text();
+        EXPECT_TRUE(shell.modes_restored());
+        shell.send("fg\r");
+        ASSERT_TRUE(shell.wait_for([&] { return shell.alt_screen() && shell.screen_text().find(p.shown) != std::string::npos; },
+                                   WAIT_MS))
+            << shell.screen_text();
+        shell.send(p.leave);
+        ASSERT_TRUE(program_ended(shell)) << shell.screen_text();
+        shell.send("exit\r");
+        ASSERT_TRUE(shell.wait_exit(WAIT_MS));
+        EXPECT_TRUE(shell.modes_restored());
+    }
 }
 
 }  // namespace
