@@ -44,6 +44,7 @@ struct FlowState {
     std::int16_t next_page = 0;
     std::int16_t leave = 0;
     bool interrupted = false;  // Ctrl-C was pressed
+    bool created = false;      // this run created the file, holding the blank record
 };
 
 FlowState flow;
@@ -177,11 +178,14 @@ int refuse(const std::string& reason, bool rescue = false) {
     return EXIT_REFUSED;
 }
 
-// Ctrl-C before the save: nothing is written.
+// Ctrl-C before the save: nothing typed is written. A file this run created is said to be
+// there, blank, rather than "not changed".
 int leave_unchanged() {
     config_close();
     leave_without_editing();
-    std::fprintf(stderr, "%s\n", config_not_changed(CONFIG_FILE_NAME).c_str());
+    std::string what = flow.created ? std::string(CONFIG_FILE_NAME) + " was created with blank settings; nothing typed was saved."
+                                    : config_not_changed(CONFIG_FILE_NAME);
+    std::fprintf(stderr, "%s\n", what.c_str());
     return EXIT_INTERRUPTED;
 }
 
@@ -245,6 +249,7 @@ int editor_run(int argc, const char* path) {
     if (test.read_only) return refuse(config_error_text(test.error));
     ConfigResult loaded = config_load(test.exists, path);
     if (!loaded.ok) return give_up_loading(loaded);
+    flow.created = !test.exists;
 
     build_pages();
     page_loop();

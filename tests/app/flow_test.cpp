@@ -423,6 +423,19 @@ TEST_F(EditorFlow, CtrlCLeavesWithoutSavingExceptAtTheClosingLine) {
     }
 }
 
+// Ctrl-C after the editor created a missing file: the file stays, blank, and the message says
+// so instead of claiming nothing changed.
+TEST_F(EditorFlow, CtrlCAfterCreatingTheFileSaysItWasCreatedBlank) {
+    at_field(keys_of("Typed"));
+    at_field({}, [] { editor_interrupt(); });
+    testing::internal::CaptureStderr();
+    int status = run();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(err, "QUORIN.CNF was created with blank settings; nothing typed was saved.\n");
+    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
+}
+
 // The closing screen shows page 1 with the values as saved, whichever page Esc came from,
 // and with what another program wrote meanwhile to a setting the operator left alone.
 TEST_F(EditorFlow, ClosingScreenShowsPageOneWithTheValuesAsSaved) {
