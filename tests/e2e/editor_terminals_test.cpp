@@ -3,10 +3,8 @@
 // QUORIN.CNF is read back byte for byte.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +13,7 @@
 
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
+#include "support/terminal_of.h"
 #include "support/temp_dir.h"
 
 namespace quorin::test {
@@ -93,9 +92,8 @@ bool program_ended(PtyProgram& shell) {
 // Writes to the terminal of process `pid` as another program would (`write`, `wall`): a
 // broadcast message over whatever it shows.
 void write_over_terminal_of(pid_t pid) {
-    std::string tty = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/fd/0");
-    int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
-    ASSERT_GE(fd, 0) << tty;
+    int fd = open_terminal_of(pid);
+    ASSERT_GE(fd, 0);
     std::string message = "\x1b[2J\x1b[10;5HBroadcast message from root: the system goes down at noon";
     ASSERT_EQ(write(fd, message.data(), message.size()), ssize_t(message.size()));
     close(fd);

@@ -14,6 +14,7 @@
 #include "console/terminal/renderer.h"
 #include "support/child_process.h"
 #include "support/pty_harness.h"
+#include "support/terminal_of.h"
 #include "support/temp_dir.h"
 
 namespace quorin::test {
@@ -173,6 +174,29 @@ TEST_F(Termcheck, EveryEndingSignalRestoresTheTerminalAndEndsTheProgram) {
         EXPECT_EQ(run_->term_signal(), signal_number);
         expect_terminal_restored();
     }
+}
+
+// A stop the program cannot see coming (SIGSTOP): meanwhile another program puts the terminal
+// back in its normal modes and writes on it; once continued, termcheck has its modes and its
+// picture back.
+TEST_F(Termcheck, ContinueAfterAStopFromOutsideTakesTheTerminalAgain) {
+    start();
+    run_->kill_with(SIGSTOP);
+    int fd = open_terminal_of(run_->pid());
+    ASSERT_GE(fd, 0);
+    termios normal = run_->modes();
+    normal.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &normal), 0);
+    std::string text = "\x1b[?1049l\x1b[2Jshell$ ";
+    ASSERT_EQ(write(fd, text.data(), text.size()), ssize_t(text.size()));
+    close(fd);
+    ASSERT_TRUE(run_->wait_for([&] { return !run_->alt_screen(); }, TIMEOUT_MS));
+    run_->kill_with(SIGCONT);
+    ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 8)) << run_->screen_text();
+    EXPECT_TRUE(run_->alt_screen());
+    EXPECT_EQ(run_->modes().c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(run_->cell(2, 1).glyph, cp437_utf8(65));
+    expect_key("c", "63");
 }
 
 // Crashes, a stack overflow among them (its handler runs on a stack of its own).

@@ -75,6 +75,15 @@ extern "C" void on_ending_signal(int signal_number) {
 
 extern "C" void on_window_change(int) { terminal_changed_mark = 1; }
 
+// A continue after a stop the program could not see coming (SIGSTOP): whoever had the terminal
+// meanwhile may have changed its modes and what it shows, so it is taken again and repainted.
+// After a stop of its own the terminal was given back, and on_stop takes it again.
+extern "C" void on_continue(int) {
+    int saved_errno = errno;
+    if (terminal_taken) take_again();
+    errno = saved_errno;
+}
+
 // A stop, from the suspend key or from outside: the shell gets its terminal back while the
 // program is stopped, and the program takes it again once continued. The stop itself is the
 // signal's default action, so the system decides as for any program whether it may happen.
@@ -134,6 +143,7 @@ void terminal_signals_install() {
     std::signal(SIGXFSZ, SIG_IGN);
     // No SA_RESTART: a wait wakes up to redraw.
     handle(SIGWINCH, on_window_change, 0);
+    handle(SIGCONT, on_continue, 0);
     stop_is_handled = !ignored_at_start(SIGTSTP);
     handle(SIGTSTP, on_stop, 0);
 }
