@@ -31,6 +31,7 @@
 
 #include "console/terminal/cp437.h"
 #include "console/terminal/renderer.h"
+#include "pty_screens.h"
 #include "screen_frames.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
@@ -42,7 +43,11 @@
 namespace {
 
 using namespace quorin;
+using bench::capture;
+using bench::cells_text;
+using bench::page_waits;
 using bench::ScreenFrame;
+using bench::settle;
 using test::PtyProgram;
 using Clock = std::chrono::steady_clock;
 
@@ -59,31 +64,7 @@ struct Settings {
     int latency_keys() const { return quick ? 50 : 1000; }
 };
 
-std::string cells_text(const PtyProgram& run, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
-    return text;
-}
-
 std::string clock_text(const PtyProgram& run) { return cells_text(run, CLOCK_ROW, CLOCK_COL, CLOCK_WIDTH); }
-
-// Reads output until none has come for `quiet_ms`; returns the bytes that came.
-std::size_t settle(PtyProgram& run, int quiet_ms = 150) {
-    std::size_t before = run.output().size(), seen;
-    do {
-        seen = run.output().size();
-        run.pump(quiet_ms);
-    } while (run.output().size() != seen);
-    return seen - before;
-}
-
-// The page whose first directory number is `first_number` stands finished, cursor in (row, col).
-bool page_waits(PtyProgram& run, const std::string& first_number, int row, int col) {
-    return run.wait_for([&] {
-        return cells_text(run, 14, 11, 2) == first_number && run.cursor_row() == row &&
-               run.cursor_col() == col && run.cursor_visible();
-    }, WAIT_MS);
-}
 
 // Waits for the clock to turn to a second that changes only its last digit, and takes in that
 // tick's bytes; returns them (0 when no tick came).
@@ -96,32 +77,6 @@ std::size_t next_single_digit_tick(PtyProgram& run) {
         if (clock_text(run).back() != '0') return run.output().size() - before;
     }
     return 0;
-}
-
-// The terminal's cells as PC cells: glyph back to code page 437, palette entries back to PC
-// colours.
-ScreenFrame capture(const PtyProgram& run) {
-    static const std::map<int, int> PC_COLOUR = [] {
-        std::map<int, int> m;
-        for (int c = 0; c < 16; ++c) m[pc_colour_256(c)] = c;
-        return m;
-    }();
-    auto pc_colour = [](int index, int fallback) {
-        auto found = PC_COLOUR.find(index);
-        return found == PC_COLOUR.end() ? fallback : found->second;
-    };
-    ScreenFrame frame;
-    for (int row = 0; row < SCREEN_ROWS; ++row)
-        for (int col = 0; col < SCREEN_COLS; ++col) {
-            test::CellView view = run.cell(row, col);
-            int ch = cp437_from_unicode(view.code_point, true);
-            int attr = pc_colour(view.fg, 7) | (pc_colour(view.bg, 0) & 7) << 4 | (view.blink ? 0x80 : 0);
-            frame.cells[std::size_t(row * SCREEN_COLS + col)] = Cell{std::uint8_t(ch < 0 ? '?' : ch), std::uint8_t(attr)};
-        }
-    frame.cursor_row = run.cursor_row();
-    frame.cursor_col = run.cursor_col();
-    frame.cursor_visible = run.cursor_visible();
-    return frame;
 }
 
 // Nanoseconds the process has run on a CPU (its one thread), from the scheduler's account.
@@ -202,11 +157,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
         f.failure = "could not start " + settings.editor;
         return f;
     }
-    bool banner = run.wait_for([&] {
-        return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
-               run.row_text(12).find("Thank you for using QUORIN") != std::string::npos;
-    }, WAIT_MS);
-    if (!banner) {
+    if (!bench::banner_waits(run, WAIT_MS)) {
         f.failure = "the banner did not show:\n" + run.screen_text();
         return f;
     }
@@ -217,7 +168,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     next_single_digit_tick(run);
     std::size_t before = run.output().size();
     run.send("x");
-    if (!page_waits(run, " 1", 4, 22)) {
+    if (!page_waits(run, " 1", 4, 22, WAIT_MS)) {
         f.failure = "page 1 did not show:\n" + run.screen_text();
         return f;
     }
@@ -243,7 +194,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
 
     before = run.output().size();
     run.send_key(KEY_PGDN);
-    if (!page_waits(run, "15", 14, 15)) {
+    if (!page_waits(run, "15", 14, 15, WAIT_MS)) {
         f.failure = "page 2 did not show:\n" + run.screen_text();
         return f;
     }

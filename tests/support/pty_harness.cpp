@@ -1,5 +1,6 @@
 #include "support/pty_harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -103,10 +104,12 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
     _exit(127);
 }
 
-long now_ms() {
+long long now_us() {
     using namespace std::chrono;
-    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+long now_ms() { return long(now_us() / 1000); }
 
 }  // namespace
 
@@ -201,16 +204,41 @@ void PtyProgram::feed(const char* bytes, std::size_t length) {
     }
 }
 
+long long PtyProgram::clock_us() { return now_us(); }
+
+void PtyProgram::throttle(long bits_per_second) {
+    throttle_bps_ = bits_per_second;
+    throttle_start_us_ = now_us();
+    throttle_taken_ = 0;
+}
+
 bool PtyProgram::read_available(int timeout_ms) {
-    pollfd fds[2] = {{master_, POLLIN, 0}, {stderr_fd_, POLLIN, 0}};
+    char buffer[8192];
+    std::size_t budget = sizeof buffer;
+    if (throttle_bps_ > 0) {
+        // The bytes the line has carried since the throttle began, less those taken.
+        auto allowed = [&] { return (now_us() - throttle_start_us_) * throttle_bps_ / 10 / 1000000 - throttle_taken_; };
+        if (allowed() <= 0) {
+            long long next_us = (throttle_taken_ + 1) * 10 * 1000000 / throttle_bps_ + throttle_start_us_;
+            long long wait_us = std::min<long long>(next_us - now_us(), timeout_ms * 1000LL);
+            if (wait_us > 0) usleep(useconds_t(wait_us));
+            timeout_ms = 0;
+        }
+        budget = std::size_t(std::clamp<long long>(allowed(), 0, sizeof buffer));
+    }
+    pollfd fds[2] = {{budget > 0 ? master_ : -1, POLLIN, 0}, {stderr_fd_, POLLIN, 0}};
     if (poll(fds, 2, timeout_ms) <= 0) return false;
     bool got = false;
-    char buffer[8192];
     if (fds[0].revents & POLLIN) {
         ssize_t n;
-        while ((n = read(master_, buffer, sizeof buffer)) > 0) {
+        while (budget > 0 && (n = read(master_, buffer, budget)) > 0) {
             feed(buffer, std::size_t(n));
             got = true;
+            last_output_us_ = now_us();
+            if (throttle_bps_ > 0) {
+                throttle_taken_ += n;
+                budget -= std::size_t(n);
+            }
         }
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) {

@@ -102,6 +102,15 @@ public:
     // Every byte the program wrote to the terminal so far.
     const std::string& output() const { return output_; }
 
+    // From now on the terminal takes the program's output at `bits_per_second` at most, ten
+    // bits a byte as on a serial line (0: as fast as it comes). What it has not taken stays in
+    // the pty, as on a slow link.
+    void throttle(long bits_per_second);
+    // Microseconds on the harness's clock (a steady one), and that clock's reading when the
+    // program's output last reached the screen.
+    static long long clock_us();
+    long long last_output_us() const { return last_output_us_; }
+
     // Changes the terminal's size; the program receives SIGWINCH.
     void resize(int rows, int cols);
     // Sends a signal to the program.
@@ -141,6 +150,8 @@ private:
     bool cursor_visible_ = true;
     bool alt_screen_ = false;
     int bells_ = 0;
+    long throttle_bps_ = 0;
+    long long throttle_start_us_ = 0, throttle_taken_ = 0, last_output_us_ = 0;
 
     friend struct PtyCallbacks;
 };

@@ -108,27 +108,35 @@ void set_pen(TerminalShadow& shadow, std::uint8_t attr, ColourMode mode, std::st
 
 std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
 
-// The shortest sequence that takes the cursor from where the shadow has it to (row, col).
-// Positions are the PC screen's; only the absolute forms need the terminal's own.
+// The shortest sequence that takes the cursor from where the shadow has it to (row, col): an
+// absolute move, or a move along the column (line feeds too: output is raw, so a line feed
+// only goes down, and never from the last row) and then one along the row. Positions are the
+// PC screen's; only the absolute forms need the terminal's own.
 std::string cursor_move(const TerminalShadow& s, int row, int col) {
     const int term_row = row - s.view.row + s.view.top, term_col = col - s.view.col + s.view.left;
     // Parameters left out mean 1: "ESC [ H" is the top left, "ESC [ ; 80 H" the top row's end.
     std::string best = "\x1b[" + (term_row == 0 ? std::string() : std::to_string(term_row + 1)) +
                        (term_col == 0 ? std::string() : ";" + std::to_string(term_col + 1)) + "H";
     if (s.row < 0 || s.col < 0) return best;
-    auto consider = [&](const std::string& candidate) {
-        if (candidate.size() < best.size()) best = candidate;
-    };
+    std::vector<std::string> down_or_up, along;
     if (s.row == row) {
-        if (term_col == 0) consider("\r");
-        if (col == s.col - 1) consider("\b");
-        if (col > s.col) consider(csi(col - s.col, 'C'));
-        if (col < s.col) consider(csi(s.col - col, 'D'));
-        consider(csi(term_col + 1, 'G'));
-    } else if (s.col == col) {
-        consider(row > s.row ? csi(row - s.row, 'B') : csi(s.row - row, 'A'));
-        consider(csi(term_row + 1, 'd'));
+        down_or_up = {""};
+    } else {
+        if (row > s.row && row - s.row <= 3) down_or_up.push_back(std::string(std::size_t(row - s.row), '\n'));
+        down_or_up.push_back(row > s.row ? csi(row - s.row, 'B') : csi(s.row - row, 'A'));
+        down_or_up.push_back(csi(term_row + 1, 'd'));
     }
+    if (s.col == col) {
+        along = {""};
+    } else {
+        if (term_col == 0) along.push_back("\r");
+        if (col == s.col - 1) along.push_back("\b");
+        along.push_back(col > s.col ? csi(col - s.col, 'C') : csi(s.col - col, 'D'));
+        along.push_back(csi(term_col + 1, 'G'));
+    }
+    for (const std::string& vertical : down_or_up)
+        for (const std::string& horizontal : along)
+            if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
     return best;
 }
 
@@ -371,8 +379,8 @@ AttrLook attr_look(std::uint8_t attr, ColourMode mode) {
 
 std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen_for(attr, mode)); }
 
-void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
-                  const TerminalTraits& traits) {
+int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
+                 const TerminalTraits& traits) {
     const std::size_t frame_start = out.size();
     bool repaint = !shadow.valid || !(shadow.view == frame.view);
     shadow.view = frame.view;
@@ -442,6 +450,7 @@ void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, s
         out.insert(frame_start, RENDER_SYNC_BEGIN);
         out += RENDER_SYNC_END;
     }
+    return sent;
 }
 
 }  // namespace quorin

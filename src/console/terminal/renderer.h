@@ -74,8 +74,9 @@ struct Frame {
 constexpr int RENDER_SYNC_CELLS = 8;
 constexpr char RENDER_SYNC_BEGIN[] = "\x1b[?2026h";
 constexpr char RENDER_SYNC_END[] = "\x1b[?2026l";
-void render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
-                  const TerminalTraits& traits = {});
+// Returns how many cells it wrote (a run erased at once counting as one).
+int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
+                 const TerminalTraits& traits = {});
 
 // How a terminal in `mode` shows a PC attribute: the colours as PC colours 0-15 (-1: the
 // terminal's own default, as in the monochrome mode) and the renditions. The renderer's SGR

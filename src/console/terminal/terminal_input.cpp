@@ -21,9 +21,12 @@ long terminal_clock_ms() {
     return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool terminal_read_keys(int fd, KeyDecoder& decoder, int timeout_ms, std::vector<KeyCode>& keys) {
+bool terminal_read_keys(int fd, KeyDecoder& decoder, int timeout_ms, std::vector<KeyCode>& keys, long& arrived_ms) {
     pollfd input{fd, POLLIN, 0};
+    const long before = terminal_clock_ms();
     int ready = poll(&input, 1, timeout_ms);
+    const long after = terminal_clock_ms();
+    arrived_ms = after > before ? after : decoder.quiet_ms;
     std::size_t taken = 0;
     while (ready > 0 && taken < MOST_PER_CALL) {
         std::uint8_t buffer[4096];

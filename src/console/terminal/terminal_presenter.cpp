@@ -17,6 +17,7 @@
 #include "console/keyboard.h"
 #include "console/terminal/idle_wait.h"
 #include "console/terminal/key_decoder.h"
+#include "console/terminal/output_pacing.h"
 #include "console/terminal/terminal_input.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/terminal/viewport.h"
@@ -61,8 +62,7 @@ public:
         read_input(0);
         if (!pc.input.empty() || !again) return;
         int idle_wait = idle_turn_wait_ms();
-        int wait = escape_wait_ms(idle_wait);
-        read_input(idle_wait < 0 ? wait : std::min(wait, idle_wait));
+        read_input(wait_limit_ms(idle_wait));
     }
 
     void wait_input() override {
@@ -72,7 +72,7 @@ public:
         }
         while (pc.input.empty()) {
             flush(Moment::WAITING);
-            read_input(escape_wait_ms(-1));
+            read_input(wait_limit_ms(-1));
         }
     }
 
@@ -88,27 +88,64 @@ public:
 
     void leave() override {
         if (left_) return;
-        flush(Moment::DRAWING);
+        flush(Moment::DRAWING, true);
+        await_answers();
         left_ = true;
         terminal_give_back();
     }
 
 private:
-    // Brings the terminal up to date with the virtual PC, in one write where it fits. A view
-    // smaller than the screen follows the cursor only while the program waits for input: the
-    // places the cursor passes while the program draws would drag it about.
-    void flush(Moment moment) {
+    // Brings the terminal up to date with the virtual PC, in one write where it fits, unless
+    // (and `force` overrides that) the terminal has not yet taken the last large frame: then
+    // the frame is held, to merge with what comes next. A view smaller than the screen follows
+    // the cursor only while the program waits for input: the places the cursor passes while
+    // the program draws would drag it about.
+    void flush(Moment moment, bool force = false) {
+        if (!force && !pacing_.may_send(terminal_clock_ms())) {
+            take_answers(0);
+            held_ = !pacing_.may_send(terminal_clock_ms());
+            held_moment_ = moment;
+            if (held_) return;
+        }
+        held_ = false;
         out_.clear();
+        int cells = 0;
         if (terminal_changed() || repaint_pending_) measure();
         if (!too_small_) {
             bool follow = moment == Moment::WAITING;
             view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
                              follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
-            render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_}, mode_, out_, traits_);
+            cells = render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_}, mode_, out_,
+                                 traits_);
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
+        const bool ask = pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
+        if (ask) out_ += KEY_STATUS_REQUEST;
         write_all(out_);
+        pacing_.sent(out_.size(), ask, terminal_clock_ms());
+    }
+
+    // Reads what has come (waiting up to `timeout_ms`), keeping the keys for read_input and
+    // taking note of the terminal's answers.
+    void take_answers(int timeout_ms) {
+        long arrived = 0;
+        if (!terminal_read_keys(STDIN_FILENO, decoder_, timeout_ms, early_keys_, arrived)) input_lost();
+        auto answers = std::remove(early_keys_.begin(), early_keys_.end(), KEY_STATUS_REPORT);
+        for (auto it = answers; it != early_keys_.end(); ++it) pacing_.answered(arrived);
+        early_keys_.erase(answers, early_keys_.end());
+    }
+
+    // Before the terminal goes back to the shell, its last answers are read here, for a while,
+    // rather than arriving at the shell's prompt; keys read with them still count.
+    void await_answers() {
+        const long until = terminal_clock_ms() + PACING_FIRST_ANSWER_MS;
+        for (long now = terminal_clock_ms(); pacing_.outstanding() > 0 && now < until; now = terminal_clock_ms())
+            take_answers(int(until - now));
+        std::vector<std::uint8_t> bytes;
+        for (KeyCode key : early_keys_) key_to_dos(key, bytes);
+        pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+        early_keys_.clear();
     }
 
     // After a size change or a repaint request: clear, then either the picture (drawn anew
@@ -133,19 +170,28 @@ private:
         }
     }
 
-    // How long a wait may last so that a pending Esc is decided on time; `otherwise` when no
-    // decision is pending.
-    int escape_wait_ms(int otherwise) const {
-        long due = key_decoder_due(decoder_);
-        if (due < 0) return otherwise;
-        return int(std::max(0L, due - terminal_clock_ms()));
+    // How long a wait of at most `otherwise` ms (-1: no limit) may last so that a pending Esc
+    // is decided on time and a held frame goes out once its wait for the answer gives up.
+    int wait_limit_ms(int otherwise) const {
+        const long now = terminal_clock_ms();
+        long limit = otherwise;
+        auto sooner = [&](long ms) {
+            if (limit < 0 || ms < limit) limit = std::max(0L, ms);
+        };
+        if (long due = key_decoder_due(decoder_); due >= 0) sooner(due - now);
+        if (held_) sooner(pacing_.wait_ms(now));
+        return int(limit);
     }
 
-    // Waits up to `timeout_ms` (-1: no limit) for bytes, decodes all that came into pc.input.
+    // Waits up to `timeout_ms` (-1: no limit) for bytes, decodes all that came into pc.input;
+    // a frame held for the terminal's answer goes out as soon as it may.
     void read_input(int timeout_ms) {
         std::vector<KeyCode> keys;
-        if (!terminal_read_keys(STDIN_FILENO, decoder_, timeout_ms, keys)) input_lost();
+        keys.swap(early_keys_);
+        if (!terminal_read_keys(STDIN_FILENO, decoder_, keys.empty() ? timeout_ms : 0, keys, arrived_ms_))
+            input_lost();
         deliver(keys);
+        if (held_) flush(held_moment_);
     }
 
     // Puts decoded keys into pc.input, apart from the keys the presenter answers itself and,
@@ -163,12 +209,13 @@ private:
                 options_.interrupt();
             } else if (key == KEY_CTRL_Z && options_.suspend) {
                 keys_so_far_first();
-                flush(Moment::DRAWING);
+                flush(Moment::DRAWING, true);
+                await_answers();
                 terminal_suspend();
             } else if (key == KEY_CTRL_L && options_.repaint) {
                 repaint_pending_ = true;
             } else if (key == KEY_STATUS_REPORT) {
-                // Not a key.
+                pacing_.answered(arrived_ms_);
             } else if (!too_small_) {
                 key_to_dos(key, bytes);
             }
@@ -203,6 +250,11 @@ private:
     std::string out_;
     int rows_ = SCREEN_ROWS, cols_ = SCREEN_COLS;
     TerminalView view_;
+    OutputPacing pacing_;
+    long arrived_ms_ = 0;              // when the bytes being delivered came
+    bool held_ = false;                // a frame waits for the terminal to take the last one
+    Moment held_moment_ = Moment::DRAWING;
+    std::vector<KeyCode> early_keys_;  // keys read while looking for the terminal's answer
     bool too_small_ = false;
     bool repaint_pending_ = false;
     bool bell_pending_ = false;

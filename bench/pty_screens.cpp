@@ -1,0 +1,63 @@
+#include "pty_screens.h"
+
+#include <map>
+
+#include "console/terminal/cp437.h"
+#include "console/terminal/renderer.h"
+
+namespace quorin::bench {
+
+std::string cells_text(const test::PtyProgram& run, int row, int col, int width) {
+    std::string text;
+    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
+    return text;
+}
+
+std::size_t settle(test::PtyProgram& run, int quiet_ms) {
+    std::size_t before = run.output().size(), seen;
+    do {
+        seen = run.output().size();
+        run.pump(quiet_ms);
+    } while (run.output().size() != seen);
+    return seen - before;
+}
+
+bool page_waits(test::PtyProgram& run, const std::string& first_number, int row, int col, int timeout_ms) {
+    return run.wait_for([&] {
+        return cells_text(run, 14, 11, 2) == first_number && run.cursor_row() == row &&
+               run.cursor_col() == col && run.cursor_visible();
+    }, timeout_ms);
+}
+
+bool banner_waits(test::PtyProgram& run, int timeout_ms) {
+    return run.wait_for([&] {
+        return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
+               run.row_text(12).find("Thank you for using QUORIN") != std::string::npos;
+    }, timeout_ms);
+}
+
+ScreenFrame capture(const test::PtyProgram& run) {
+    static const std::map<int, int> PC_COLOUR = [] {
+        std::map<int, int> m;
+        for (int c = 0; c < 16; ++c) m[pc_colour_256(c)] = c;
+        return m;
+    }();
+    auto pc_colour = [](int index, int fallback) {
+        auto found = PC_COLOUR.find(index);
+        return found == PC_COLOUR.end() ? fallback : found->second;
+    };
+    ScreenFrame frame;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int col = 0; col < SCREEN_COLS; ++col) {
+            test::CellView view = run.cell(row, col);
+            int ch = cp437_from_unicode(view.code_point, true);
+            int attr = pc_colour(view.fg, 7) | (pc_colour(view.bg, 0) & 7) << 4 | (view.blink ? 0x80 : 0);
+            frame.cells[std::size_t(row * SCREEN_COLS + col)] = Cell{std::uint8_t(ch < 0 ? '?' : ch), std::uint8_t(attr)};
+        }
+    frame.cursor_row = run.cursor_row();
+    frame.cursor_col = run.cursor_col();
+    frame.cursor_visible = run.cursor_visible();
+    return frame;
+}
+
+}  // namespace quorin::bench

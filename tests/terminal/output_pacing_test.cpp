@@ -1,0 +1,90 @@
+#include "console/terminal/output_pacing.h"
+
+#include <gtest/gtest.h>
+
+namespace quorin {
+namespace {
+
+// Events on a line: frames sent (bytes, with the request or not), answers, and what the pacing
+// then allows.
+struct Event {
+    enum Kind { SEND, ASKED, ANSWER, MAY_SEND, HOLDS } kind;
+    long at_ms;
+    std::size_t bytes = 0;
+};
+
+struct PacingCase {
+    const char* name;
+    std::vector<Event> events;
+    int wait_at_end = -2;  // wait_ms at the last event's time; -2: not checked
+};
+
+const std::vector<PacingCase> CASES = {
+    {"small frames never wait on a terminal of unknown pace",
+     {{Event::SEND, 0, 20}, {Event::MAY_SEND, 0}, {Event::SEND, 0, 20}, {Event::MAY_SEND, 1}}},
+    {"a frame with the request holds the next until the answer",
+     {{Event::ASKED, 0, 3000}, {Event::HOLDS, 5}, {Event::HOLDS, 200}, {Event::ANSWER, 210}, {Event::MAY_SEND, 210}}},
+    {"a terminal that never answered is waited for only briefly",
+     {{Event::ASKED, 0, 3000}, {Event::HOLDS, PACING_FIRST_ANSWER_MS - 1}, {Event::MAY_SEND, PACING_FIRST_ANSWER_MS}}},
+    {"one that answered before is waited for longer",
+     {{Event::ASKED, 0, 100}, {Event::ANSWER, 1}, {Event::ASKED, 10, 3000}, {Event::HOLDS, 10 + PACING_FIRST_ANSWER_MS},
+      {Event::HOLDS, 10 + PACING_ANSWER_MS - 1}, {Event::MAY_SEND, 10 + PACING_ANSWER_MS}}},
+    {"the pace an answer shows holds later frames until the line has carried them",
+     // 1000 bytes answered after 1000 ms: one byte a millisecond; two of them may be left.
+     {{Event::ASKED, 0, 1000}, {Event::ANSWER, 1000}, {Event::SEND, 1000, 50}, {Event::HOLDS, 1047},
+      {Event::MAY_SEND, 1048}}},
+    {"frames sent on a busy line add up",
+     {{Event::ASKED, 0, 1000}, {Event::ANSWER, 1000}, {Event::SEND, 1000, 50}, {Event::SEND, 1010, 50},
+      {Event::HOLDS, 1050}},
+     48},
+    {"an answer to a few bytes says nothing of the pace",
+     {{Event::ASKED, 0, PACING_MEASURED_BYTES - 1}, {Event::ANSWER, 500}, {Event::SEND, 500, 1000},
+      {Event::MAY_SEND, 500}}},
+    {"a fast terminal stays fast",
+     {{Event::ASKED, 0, 4000}, {Event::ANSWER, 2}, {Event::SEND, 2, 100}, {Event::MAY_SEND, 2}}, -1},
+    {"two requests: only the second answer frees the line",
+     {{Event::ASKED, 0, 3000}, {Event::ASKED, PACING_FIRST_ANSWER_MS, 3000}, {Event::ANSWER, 300},
+      {Event::HOLDS, 300}, {Event::ANSWER, 310}, {Event::MAY_SEND, 400}}},
+    {"an answer to nothing is ignored",
+     {{Event::ANSWER, 0}, {Event::SEND, 0, 500}, {Event::MAY_SEND, 0}}},
+};
+
+TEST(OutputPacing, FramesWaitForTheTerminalAndMergeMeanwhile) {
+    for (const PacingCase& c : CASES) {
+        SCOPED_TRACE(c.name);
+        OutputPacing pacing;
+        for (const Event& e : c.events) {
+            SCOPED_TRACE(e.at_ms);
+            switch (e.kind) {
+                case Event::SEND: pacing.sent(e.bytes, false, e.at_ms); break;
+                case Event::ASKED: pacing.sent(e.bytes, true, e.at_ms); break;
+                case Event::ANSWER: pacing.answered(e.at_ms); break;
+                case Event::MAY_SEND:
+                    EXPECT_TRUE(pacing.may_send(e.at_ms));
+                    EXPECT_EQ(pacing.wait_ms(e.at_ms), -1);
+                    break;
+                case Event::HOLDS:
+                    EXPECT_FALSE(pacing.may_send(e.at_ms));
+                    EXPECT_GT(pacing.wait_ms(e.at_ms), 0);
+                    break;
+            }
+        }
+        if (c.wait_at_end != -2) {
+            EXPECT_EQ(pacing.wait_ms(c.events.back().at_ms), c.wait_at_end);
+        }
+    }
+}
+
+TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesOnly) {
+    OutputPacing pacing;
+    EXPECT_FALSE(pacing.wants_answer(100, false)) << "a keystroke's frame never asks";
+    EXPECT_TRUE(pacing.wants_answer(100, true));
+    pacing.sent(2000, true, 0);
+    pacing.answered(20);
+    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true));
+    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true));
+    EXPECT_FALSE(pacing.wants_answer(5000, false));
+}
+
+}  // namespace
+}  // namespace quorin
