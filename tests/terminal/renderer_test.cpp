@@ -290,7 +290,9 @@ TEST(RendererAscii, TerminalShowsEveryFrameWithoutAByteAbove127) {
 
 // Terminals of other sizes, with the view following the cursor as the presenter has it: each
 // terminal cell inside the view shows its cell of the screen, every other cell stays as the
-// terminal started (blank, default colours), and the cursor stands on its cell.
+// terminal started (blank, default colours), and the cursor stands on its cell. The first
+// frames put the cursor anywhere; the later ones walk it down and up a few rows at a time, so
+// that the view scrolls by small steps too.
 TEST(RendererView, TerminalOfAnySizeShowsItsViewAndNothingElse) {
     struct {
         int rows, cols;
@@ -304,9 +306,15 @@ TEST(RendererView, TerminalOfAnySizeShowsItsViewAndNothingElse) {
         std::array<Cell, SCREEN_CELLS> cells;
         cells.fill(Cell{' ', 0x07});
         int cursor_row = 0, cursor_col = 0;
-        for (int frame = 0; frame < 40 && !HasFailure(); ++frame) {
+        for (int frame = 0; frame < 100 && !HasFailure(); ++frame) {
             SCOPED_TRACE(testing::Message() << "frame " << frame);
             if (frame > 0) mutate(cells, cursor_row, cursor_col, random);
+            if (frame >= 40) {
+                int step = 1 + int(random() % 3);
+                cursor_row = (frame / 10) % 2 == 0 ? std::min(SCREEN_ROWS - 1, (frame % 10) * step)
+                                                   : std::max(0, SCREEN_ROWS - 1 - (frame % 10) * step);
+                cursor_col = int(random() % SCREEN_COLS);
+            }
             view = viewport(size.rows, size.cols, view, cursor_row, cursor_col);
             std::string bytes;
             render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col, view}, ColourMode::COLOURS_16, bytes);

@@ -1,5 +1,6 @@
 #include "console/terminal/renderer.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -336,6 +337,43 @@ Parking park(TerminalShadow& shadow, const Frame& frame, int first, ColourMode m
     return Parking::SAVED_HERE;
 }
 
+// When the view has moved up or down by a few rows and is otherwise where it was, the terminal
+// scrolls the rows it keeps (VT100 margins, line feeds at the bottom one, reverse index at the
+// top one) instead of having them drawn again; the rows that come into view are left marked as
+// not shown, for the drawing that follows. Returns whether it scrolled.
+bool scroll_view(TerminalShadow& shadow, const Frame& frame, std::string& out) {
+    const TerminalView& from = shadow.view;
+    const TerminalView& to = frame.view;
+    const int by = to.row - from.row;  // > 0: the picture moves up the terminal
+    if (!shadow.valid || by == 0 || std::abs(by) > to.rows / 2 || from.col != to.col || from.rows != to.rows ||
+        from.cols != to.cols || from.top != to.top || from.left != to.left)
+        return false;
+    const int top = to.top + 1, bottom = to.top + to.rows;  // the margins, counted from 1
+    // Rows scroll in blank in the current background: the default one, as the surround of a
+    // centred view (which scrolls along) has it.
+    out += "\x1b[0m\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+    if (by > 0) {
+        out += "\x1b[" + std::to_string(bottom) + "H" + std::string(std::size_t(by), '\n');
+    } else {
+        out += "\x1b[" + std::to_string(top) + "H";
+        for (int i = 0; i < -by; ++i) out += "\x1bM";
+    }
+    out += "\x1b[r";  // margins back to the whole terminal; the cursor is now at its top left
+    shadow.row = shadow.col = -1;
+    shadow.pen_known = false;
+    shadow.saved.valid = false;  // saved where the picture stood before
+    const int first_new = by > 0 ? to.row + to.rows - by : to.row;
+    for (int row = first_new; row < first_new + std::abs(by); ++row) {
+        for (int col = to.col; col < to.col + to.cols; ++col) {
+            const std::size_t at = std::size_t(row * SCREEN_COLS + col);
+            // Neither equal to the frame's cell nor a blank like it: the cell will be drawn.
+            shadow.cells[at] = Cell{std::uint8_t(frame.cells[at].ch ^ 0xFF), frame.cells[at].attr};
+        }
+    }
+    shadow.view = to;
+    return true;
+}
+
 }  // namespace
 
 int pc_colour_to_sgr(int pc_colour) {
@@ -382,6 +420,7 @@ std::string sgr_for(std::uint8_t attr, ColourMode mode) { return full_params(pen
 int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
                  const TerminalTraits& traits) {
     const std::size_t frame_start = out.size();
+    scroll_view(shadow, frame, out);
     bool repaint = !shadow.valid || !(shadow.view == frame.view);
     shadow.view = frame.view;
     if (repaint) {
