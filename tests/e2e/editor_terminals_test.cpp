@@ -291,6 +291,30 @@ TEST_F(EditorTerminals, KeysTypedAtATooSmallTerminalNeverReachTheFile) {
     save_and_expect(*run, original);
 }
 
+// The presenter's own keys still work while the terminal is too small: Ctrl-L draws the message
+// again, Ctrl-C leaves without saving.
+TEST_F(EditorTerminals, AtATooSmallTerminalCtrlLAndCtrlCStillWork) {
+    const std::string original = board_record("Night Owl BBS");
+    file_write(cnf(), original);
+    auto run = start(25, 80);
+    pass_banner(*run, 4, 22);
+    run->send("typed");
+    ASSERT_TRUE(run->wait_for_text("[typed", WAIT_MS, 4)) << run->screen_text();
+    run->resize(8, 30);
+    ASSERT_TRUE(run->wait_for_text("At least 40 x 10 needed; the", WAIT_MS, 0)) << run->screen_text();
+    write_over_terminal_of(run->pid());
+    ASSERT_TRUE(run->wait_for([&] { return run->screen_text().find("needed") == std::string::npos; }, WAIT_MS));
+    run->send("\x0c");
+    ASSERT_TRUE(run->wait_for_text("At least 40 x 10 needed; the", WAIT_MS, 0)) << run->screen_text();
+    EXPECT_EQ(run->row_text(1), "terminal is 30 x 8.           ");
+    run->send("\x03");
+    ASSERT_TRUE(run->wait_exit(WAIT_MS));
+    EXPECT_EQ(run->exit_code(), 130);
+    EXPECT_EQ(run->stderr_text(), "QUORIN.CNF was not changed.\n");
+    EXPECT_TRUE(run->modes_restored());
+    EXPECT_EQ(file_bytes(cnf()), original);
+}
+
 // Ctrl-L draws everything again after another program wrote over the screen.
 TEST_F(EditorTerminals, CtrlLRepaintsOverWhatAnotherProgramWrote) {
     auto run = start(25, 80);
