@@ -5,8 +5,11 @@
 // as the editor showed them, replayed through the presenter alone) is measured through the same
 // line: the goal is the editor's time at most 1.1 times that.
 //
+// At 9600 bit/s, unless quick, the whole session is on the line, and the banner's key to page
+// 1 (its opening effect, the largest) is measured as well.
+//
 // Usage: quorin-bench-slow-line [--quick] [--editor PATH] [--replay PATH]
-//   --quick   9600 bit/s only, for CI
+//   --quick   for CI: PgDn at 9600 bit/s only, page 1 drawn at full speed
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -28,6 +31,7 @@ using bench::ScreenFrame;
 using test::PtyProgram;
 
 constexpr int WAIT_MS = 8000;
+constexpr int LONG_WAIT_MS = 60000;  // the banner through 2400 bit/s takes some 20 s
 // Output has ended once nothing has come for this long (a line at 2400 bit/s carries a byte
 // every 4 ms, so a terminal behind would still be receiving).
 constexpr int QUIET_MS = 400;
@@ -88,43 +92,66 @@ Step through_line(PtyProgram& run, long bits_per_second, Act act) {
     return step;
 }
 
-// The editor: page 1 at full speed, then PgDn through the line. Records both screens.
-Step editor_page_change(const Settings& settings, long bits_per_second, std::vector<ScreenFrame>& frames,
-                        std::string& failure) {
+// Waits for the clock to turn and for what that sent, so that a step started now has as few
+// ticks in it as may be.
+void after_a_tick(PtyProgram& run) {
+    std::string clock = bench::cells_text(run, 1, 69, 8);
+    run.wait_for([&] { return bench::cells_text(run, 1, 69, 8) != clock; }, 2500);
+    bench::settle(run, 50);
+}
+
+struct EditorRun {
+    Step page1, page2;                // the banner's key to page 1; PgDn to page 2
+    std::vector<ScreenFrame> frames;  // the banner, page 1, page 2 as shown
+    std::string failure;
+};
+
+// The editor on the line. `whole_session`: from its start, so its first frames show it the
+// line's pace, and the banner's key to page 1 is measured too; else page 1 is drawn at full
+// speed and a repaint (Ctrl-L) shows the editor the pace before PgDn.
+EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool whole_session) {
+    EditorRun result;
     test::TempDir dir;
     PtyProgram::Options options;
     options.program = settings.editor;
     options.cwd = dir.path();
     PtyProgram run(options);
-    if (!bench::banner_waits(run, WAIT_MS)) {
-        failure = "the banner did not show";
-        return {};
+    if (whole_session) run.throttle(bits_per_second);
+    if (!bench::banner_waits(run, LONG_WAIT_MS)) {
+        result.failure = "the banner did not show";
+        return result;
     }
-    run.send("x");
-    if (!bench::page_waits(run, " 1", 4, 22, WAIT_MS)) {
-        failure = "page 1 did not show";
-        return {};
+    bench::settle(run, QUIET_MS);
+    if (whole_session) {
+        after_a_tick(run);
+        result.frames.push_back(bench::capture(run));
+        result.page1 = through_line(run, bits_per_second, [&] { run.send("x"); });
+    } else {
+        run.send("x");
+    }
+    if (!bench::page_waits(run, " 1", 4, 22, LONG_WAIT_MS)) {
+        result.failure = "page 1 did not show:\n" + run.screen_text();
+        return result;
     }
     bench::settle(run);
-    frames = {bench::capture(run)};
-    // The line slows down; a repaint (Ctrl-L) shows the editor how fast it now is, as the
-    // banner would at the start of a session on that line.
-    run.throttle(bits_per_second);
-    run.send("\x0c");
-    bench::settle(run, QUIET_MS);
-    // The step starts right after a tick of the clock, so that as few ticks as may be fall in it.
-    std::string clock = bench::cells_text(run, 1, 69, 8);
-    run.wait_for([&] { return bench::cells_text(run, 1, 69, 8) != clock; }, 2500);
-    bench::settle(run, 50);
-    Step step = through_line(run, bits_per_second, [&] { run.send_key(KEY_PGDN); });
-    step.done = bench::page_waits(run, "15", 14, 15, 0);
-    if (!step.done) failure = "page 2 did not show:\n" + run.screen_text();
-    frames.push_back(bench::capture(run));
+    result.frames.push_back(bench::capture(run));
+    if (!whole_session) {
+        run.throttle(bits_per_second);
+        run.send("\x0c");
+        bench::settle(run, QUIET_MS);
+    }
+    after_a_tick(run);
+    result.page2 = through_line(run, bits_per_second, [&] { run.send_key(KEY_PGDN); });
+    if (!bench::page_waits(run, "15", 14, 15, 0)) {
+        result.failure = "page 2 did not show:\n" + run.screen_text();
+        return result;
+    }
+    result.frames.push_back(bench::capture(run));
     run.send_key(27);
     run.wait_for_text("Press Any Key", WAIT_MS, 23);
     run.send("q");
     run.wait_exit(WAIT_MS);
-    return step;
+    return result;
 }
 
 // The same two screens through the presenter alone: the change in one step.
@@ -162,27 +189,33 @@ int main(int argc, char** argv) {
     }
     std::vector<long> rates = {9600};
     if (!settings.quick) rates.push_back(2400);
-    std::printf("PgDn to page 2 (effect on) through a slow line, against the change in one step\n");
-    std::printf("  %-10s %12s %12s %12s %12s %8s %5s\n", "bit/s", "editor B", "editor ms", "one-step B",
-                "one-step ms", "ratio", "met");
-    bool ok = true;
+    std::printf("Changes with their effect through a slow line, against the same change in one step\n");
+    std::printf("  %-22s %6s %10s %10s %11s %11s %7s %4s\n", "step", "bit/s", "editor B", "editor ms",
+                "one-step B", "one-step ms", "ratio", "met");
     for (long rate : rates) {
-        std::vector<ScreenFrame> frames;
-        std::string failure;
-        Step editor = editor_page_change(settings, rate, frames, failure);
-        if (!editor.done) {
-            std::fprintf(stderr, "editor run failed at %ld bit/s: %s\n", rate, failure.c_str());
+        // The banner waits 20 s for its key; at 2400 bit/s it takes about that long to arrive.
+        const bool whole_session = !settings.quick && rate >= 9600;
+        EditorRun editor = editor_on_line(settings, rate, whole_session);
+        if (!editor.failure.empty()) {
+            std::fprintf(stderr, "editor run failed at %ld bit/s: %s\n", rate, editor.failure.c_str());
             return 1;
         }
-        Step reference = one_step(settings, rate, frames);
-        if (!reference.done) {
-            std::fprintf(stderr, "one-step replay failed at %ld bit/s\n", rate);
-            return 1;
+        struct {
+            const char* name;
+            const Step& step;
+        } rows[] = {{"banner key to page 1", editor.page1}, {"PgDn to page 2", editor.page2}};
+        for (std::size_t r = whole_session ? 0 : 1; r < 2; ++r) {
+            std::size_t from = whole_session ? r : 0;  // frames: the banner first when it was measured
+            Step reference = one_step(settings, rate, {editor.frames[from], editor.frames[from + 1]});
+            if (!reference.done) {
+                std::fprintf(stderr, "one-step replay failed at %ld bit/s\n", rate);
+                return 1;
+            }
+            const Step& step = rows[r].step;
+            double ratio = reference.ms > 0 ? step.ms / reference.ms : 0;
+            std::printf("  %-22s %6ld %10zu %10.0f %11zu %11.0f %7.2f %4s\n", rows[r].name, rate, step.bytes, step.ms,
+                        reference.bytes, reference.ms, ratio, ratio <= GOAL ? "yes" : "no");
         }
-        double ratio = reference.ms > 0 ? editor.ms / reference.ms : 0;
-        std::printf("  %-10ld %12zu %12.0f %12zu %12.0f %8.2f %5s\n", rate, editor.bytes, editor.ms, reference.bytes,
-                    reference.ms, ratio, ratio <= GOAL ? "yes" : "no");
-        ok = ok && editor.done && reference.done;
     }
-    return ok ? 0 : 1;
+    return 0;
 }

@@ -86,5 +86,33 @@ TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesO
     EXPECT_FALSE(pacing.wants_answer(5000, false));
 }
 
+// A frame that would keep a slow line busy for long is worth holding in the middle of a drawing;
+// on a fast terminal, or one whose pace is not known, nothing is.
+TEST(OutputPacing, OnlyASlowLineHoldsLargeFrames) {
+    struct {
+        const char* name;
+        std::size_t answered_bytes;
+        long answer_ms;  // after the request; 0: no answer
+        bool slow;
+        std::size_t frame_bytes;
+        bool holds;
+    } cases[] = {
+        {"pace unknown", 0, 0, false, 100000, false},
+        {"9600 bit/s, a small frame", 960, 1000, true, 100, false},
+        {"9600 bit/s, a frame of more than 250 ms", 960, 1000, true, 241, true},
+        {"a terminal taking 1000 bytes a millisecond", 4000, 4, false, 100000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutputPacing pacing;
+        if (c.answer_ms > 0) {
+            pacing.sent(c.answered_bytes, true, 0);
+            pacing.answered(c.answer_ms);
+        }
+        EXPECT_EQ(pacing.slow_line(), c.slow);
+        EXPECT_EQ(pacing.holds_long(c.frame_bytes), c.holds);
+    }
+}
+
 }  // namespace
 }  // namespace quorin

@@ -22,6 +22,11 @@ constexpr std::size_t PACING_MEASURED_BYTES = 48;
 // A frame may go while the line still carries what this many milliseconds carry: on a fast
 // terminal that is no wait at all, on a slow line a byte or two.
 constexpr long PACING_SLACK_MS = 2;
+// A frame in the middle of the program's drawing that would keep the line busy for longer than
+// this is held until the drawing pauses: what comes next would mostly draw over it. No frame
+// is larger than a repaint of the whole screen.
+constexpr long PACING_LONG_MS = 250;
+constexpr double PACING_LARGEST_FRAME = 16000;
 // Once the pace is known, only frames of this many bytes ask again: the pace paces the rest.
 constexpr std::size_t PACING_ASK_BYTES = 256;
 
@@ -37,6 +42,10 @@ public:
     void sent(std::size_t bytes, bool asked, long now_ms);
     // An answer came at `now_ms`.
     void answered(long now_ms);
+    // Whether the terminal is known to take output so slowly that a frame may keep it busy for
+    // longer than PACING_LONG_MS, and whether one of `bytes` would.
+    bool slow_line() const { return bytes_per_ms_ > 0 && bytes_per_ms_ * PACING_LONG_MS < PACING_LARGEST_FRAME; }
+    bool holds_long(std::size_t bytes) const { return slow_line() && double(bytes) > bytes_per_ms_ * PACING_LONG_MS; }
     // Answers still to come.
     int outstanding() const { return outstanding_; }
     // Milliseconds from `now_ms` until a frame may be sent even if no answer comes, or -1 when

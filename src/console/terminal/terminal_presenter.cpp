@@ -44,6 +44,16 @@ int idle_turn_wait_ms() {
 // the middle of its drawing (a pause of an effect, a first look at the keyboard, the end).
 enum class Moment { WAITING, DRAWING };
 
+// How a flush goes to a terminal that takes output slowly: held while it has not taken the
+// last frame; that, and held too when the frame would keep a slow line busy for long (the
+// middle of an effect, which the next frame would only draw over); or at once, whatever the
+// terminal (before it is given back).
+enum class Send { PACED, PACED_SMALL, NOW };
+
+// Pauses this long or longer show what stands, however slow the line: the program means the
+// user to see it.
+constexpr long PAUSE_SHOWN_US = 100000;
+
 class TerminalPresenter final : public Presenter {
 public:
     void begin(ColourMode mode, const TerminalCapabilities& caps, const TerminalOptions& options) {
@@ -58,7 +68,10 @@ public:
 
     void poll_input(bool again) override {
         if (left_) return read_after_leaving(again ? idle_turn_wait_ms() : 0);
-        flush(again ? Moment::WAITING : Moment::DRAWING);
+        if (again)
+            flush(Moment::WAITING);
+        else
+            flush(Moment::DRAWING, Send::PACED_SMALL);
         read_input(0);
         if (!pc.input.empty() || !again) return;
         int idle_wait = idle_turn_wait_ms();
@@ -77,10 +90,11 @@ public:
     }
 
     void sleep(long microseconds) override {
-        if (!left_) flush(Moment::DRAWING);
+        const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PACED_SMALL;
+        if (!left_) flush(Moment::DRAWING, send);
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-            if (!left_) flush(Moment::DRAWING);  // a resize during a long pause shows at once
+            if (!left_) flush(Moment::DRAWING, send);  // a resize during a long pause shows at once
         }
     }
 
@@ -88,7 +102,7 @@ public:
 
     void leave() override {
         if (left_) return;
-        flush(Moment::DRAWING, true);
+        flush(Moment::DRAWING, Send::NOW);
         await_answers();
         left_ = true;
         terminal_give_back();
@@ -96,27 +110,38 @@ public:
 
 private:
     // Brings the terminal up to date with the virtual PC, in one write where it fits, unless
-    // (and `force` overrides that) the terminal has not yet taken the last large frame: then
-    // the frame is held, to merge with what comes next. A view smaller than the screen follows
-    // the cursor only while the program waits for input: the places the cursor passes while
-    // the program draws would drag it about.
-    void flush(Moment moment, bool force = false) {
-        if (!force && !pacing_.may_send(terminal_clock_ms())) {
+    // `send` lets the pacing hold the frame, to merge with what comes next. A view smaller than
+    // the screen follows the cursor only while the program waits for input: the places the
+    // cursor passes while the program draws would drag it about.
+    void flush(Moment moment, Send send = Send::PACED) {
+        held_moment_ = moment;
+        held_send_ = send;
+        if (send != Send::NOW && !pacing_.may_send(terminal_clock_ms())) {
             take_answers(0);
             held_ = !pacing_.may_send(terminal_clock_ms());
-            held_moment_ = moment;
             if (held_) return;
         }
         held_ = false;
         out_.clear();
         int cells = 0;
-        if (terminal_changed() || repaint_pending_) measure();
+        const bool remeasured = terminal_changed() || repaint_pending_;
+        if (remeasured) measure();
         if (!too_small_) {
             bool follow = moment == Moment::WAITING;
             view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
                              follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
-            cells = render_frame(shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_}, mode_, out_,
-                                 traits_);
+            // On a slow line a frame in the middle of the drawing is tried first: if it would
+            // keep the line busy for long, it is not sent, and the terminal's shadow stays.
+            const bool trial = send == Send::PACED_SMALL && !remeasured && pacing_.slow_line();
+            TerminalShadow tried;
+            if (trial) tried = shadow_;
+            cells = render_frame(trial ? tried : shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_},
+                                 mode_, out_, traits_);
+            if (trial && pacing_.holds_long(out_.size())) {
+                held_ = true;
+                return;
+            }
+            if (trial) shadow_ = tried;
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
@@ -191,7 +216,7 @@ private:
         if (!terminal_read_keys(STDIN_FILENO, decoder_, keys.empty() ? timeout_ms : 0, keys, arrived_ms_))
             input_lost();
         deliver(keys);
-        if (held_) flush(held_moment_);
+        if (held_) flush(held_moment_, held_send_);
     }
 
     // Puts decoded keys into pc.input, apart from the keys the presenter answers itself and,
@@ -209,7 +234,7 @@ private:
                 options_.interrupt();
             } else if (key == KEY_CTRL_Z && options_.suspend) {
                 keys_so_far_first();
-                flush(Moment::DRAWING, true);
+                flush(Moment::DRAWING, Send::NOW);
                 await_answers();
                 terminal_suspend();
             } else if (key == KEY_CTRL_L && options_.repaint) {
@@ -254,6 +279,7 @@ private:
     long arrived_ms_ = 0;              // when the bytes being delivered came
     bool held_ = false;                // a frame waits for the terminal to take the last one
     Moment held_moment_ = Moment::DRAWING;
+    Send held_send_ = Send::PACED;
     std::vector<KeyCode> early_keys_;  // keys read while looking for the terminal's answer
     bool too_small_ = false;
     bool repaint_pending_ = false;
