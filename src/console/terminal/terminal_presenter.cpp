@@ -63,7 +63,8 @@ public:
         if (!locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")))
             traits_.glyphs = ascii_glyphs(caps.line_drawing);
         for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
-        decoder_.escape_delay_ms = key_escape_delay(std::getenv("ESCDELAY"));
+        escape_delay_ms_ = key_escape_delay(std::getenv("ESCDELAY"));
+        decoder_.escape_delay_ms = escape_delay_ms_;
     }
 
     void poll_input(bool again) override {
@@ -149,6 +150,15 @@ private:
         if (ask) out_ += KEY_STATUS_REQUEST;
         write_all(out_);
         pacing_.sent(out_.size(), ask, terminal_clock_ms());
+        time_escapes();
+    }
+
+    // While the terminal owes an answer (an Esc sequence it sends unasked for by the user), an
+    // Esc is given as long as a sequence is, so that an answer cut by the link never becomes
+    // an Esc key and text.
+    void time_escapes() {
+        decoder_.escape_delay_ms =
+            pacing_.outstanding() > 0 ? std::max(escape_delay_ms_, KEY_SEQUENCE_TIMEOUT_MS) : escape_delay_ms_;
     }
 
     // Reads what has come (waiting up to `timeout_ms`), keeping the keys for read_input and
@@ -158,6 +168,7 @@ private:
         if (!terminal_read_keys(STDIN_FILENO, decoder_, timeout_ms, early_keys_, arrived)) input_lost();
         auto answers = std::remove(early_keys_.begin(), early_keys_.end(), KEY_STATUS_REPORT);
         for (auto it = answers; it != early_keys_.end(); ++it) pacing_.answered(arrived);
+        time_escapes();
         early_keys_.erase(answers, early_keys_.end());
     }
 
@@ -241,6 +252,7 @@ private:
                 repaint_pending_ = true;
             } else if (key == KEY_STATUS_REPORT) {
                 pacing_.answered(arrived_ms_);
+                time_escapes();
             } else if (!too_small_) {
                 key_to_dos(key, bytes);
             }
@@ -276,6 +288,7 @@ private:
     int rows_ = SCREEN_ROWS, cols_ = SCREEN_COLS;
     TerminalView view_;
     OutputPacing pacing_;
+    long escape_delay_ms_ = KEY_ESCAPE_DELAY_MS;
     long arrived_ms_ = 0;              // when the bytes being delivered came
     bool held_ = false;                // a frame waits for the terminal to take the last one
     Moment held_moment_ = Moment::DRAWING;
