@@ -75,12 +75,15 @@ TEST(OutputPacing, FramesWaitForTheTerminalAndMergeMeanwhile) {
     }
 }
 
-TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesOnly) {
+TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesOnlyAndItsAnswerAwaited) {
     OutputPacing pacing;
     EXPECT_FALSE(pacing.wants_answer(100, false)) << "a keystroke's frame never asks";
     EXPECT_TRUE(pacing.wants_answer(100, true));
     pacing.sent(2000, true, 0);
+    EXPECT_TRUE(pacing.answer_awaited(10));
+    EXPECT_FALSE(pacing.answer_awaited(PACING_FIRST_ANSWER_MS)) << "a terminal that never answered";
     pacing.answered(20);
+    EXPECT_FALSE(pacing.answer_awaited(21));
     EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true));
     EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true));
     EXPECT_FALSE(pacing.wants_answer(5000, false));

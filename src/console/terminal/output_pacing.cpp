@@ -11,8 +11,7 @@ double OutputPacing::backlog(long now_ms) const {
 }
 
 bool OutputPacing::may_send(long now_ms) const {
-    bool answer_awaited = outstanding_ > 0 && now_ms - asked_ms_ < patience_ms();
-    return !answer_awaited && backlog(now_ms) <= bytes_per_ms_ * PACING_SLACK_MS;
+    return !answer_awaited(now_ms) && backlog(now_ms) <= bytes_per_ms_ * PACING_SLACK_MS;
 }
 
 void OutputPacing::sent(std::size_t bytes, bool asked, long now_ms) {

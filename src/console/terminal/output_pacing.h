@@ -46,8 +46,9 @@ public:
     // longer than PACING_LONG_MS, and whether one of `bytes` would.
     bool slow_line() const { return bytes_per_ms_ > 0 && bytes_per_ms_ * PACING_LONG_MS < PACING_LARGEST_FRAME; }
     bool holds_long(std::size_t bytes) const { return slow_line() && double(bytes) > bytes_per_ms_ * PACING_LONG_MS; }
-    // Answers still to come.
+    // Answers still to come, and whether one is awaited at `now_ms` (not given up on yet).
     int outstanding() const { return outstanding_; }
+    bool answer_awaited(long now_ms) const { return outstanding_ > 0 && now_ms - asked_ms_ < patience_ms(); }
     // Milliseconds from `now_ms` until a frame may be sent even if no answer comes, or -1 when
     // one may be sent now.
     int wait_ms(long now_ms) const;

@@ -153,17 +153,19 @@ private:
         time_escapes();
     }
 
-    // While the terminal owes an answer (an Esc sequence it sends unasked for by the user), an
+    // While an answer of the terminal is awaited (an Esc sequence the user did not type), an
     // Esc is given as long as a sequence is, so that an answer cut by the link never becomes
-    // an Esc key and text.
+    // an Esc key and text. A terminal that never answers delays an Esc only briefly after a
+    // large frame, as long as the wait for its answer lasts.
     void time_escapes() {
-        decoder_.escape_delay_ms =
-            pacing_.outstanding() > 0 ? std::max(escape_delay_ms_, KEY_SEQUENCE_TIMEOUT_MS) : escape_delay_ms_;
+        const bool awaited = pacing_.answer_awaited(terminal_clock_ms());
+        decoder_.escape_delay_ms = awaited ? std::max(escape_delay_ms_, KEY_SEQUENCE_TIMEOUT_MS) : escape_delay_ms_;
     }
 
     // Reads what has come (waiting up to `timeout_ms`), keeping the keys for read_input and
     // taking note of the terminal's answers.
     void take_answers(int timeout_ms) {
+        time_escapes();
         long arrived = 0;
         if (!terminal_read_keys(STDIN_FILENO, decoder_, timeout_ms, early_keys_, arrived)) input_lost();
         auto answers = std::remove(early_keys_.begin(), early_keys_.end(), KEY_STATUS_REPORT);
@@ -224,6 +226,7 @@ private:
     void read_input(int timeout_ms) {
         std::vector<KeyCode> keys;
         keys.swap(early_keys_);
+        time_escapes();
         if (!terminal_read_keys(STDIN_FILENO, decoder_, keys.empty() ? timeout_ms : 0, keys, arrived_ms_))
             input_lost();
         deliver(keys);
