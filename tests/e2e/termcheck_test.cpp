@@ -326,6 +326,29 @@ TEST_F(Termcheck, ClockTicksWhileWaitingForAKey) {
         << "the clock stood at " << first;
 }
 
+// Keys typed faster than a 9600 bit/s line carries their echoes: the presenter does not queue
+// a frame per key behind the last (at least 7 bytes each) but sends the screen as it stands
+// whenever the line has taken the last one, and the last key's echo still arrives.
+TEST(TermcheckSlowLine, EchoesOfKeysTypedFasterThanTheLineCarriesThemMerge) {
+    constexpr int KEYS = 200;
+    PtyProgram run(termcheck());
+    run.throttle(9600);  // from the start: the first picture shows the presenter the line's pace
+    ASSERT_TRUE(run.wait_for_text("KEY 0:", 15000, 24)) << run.screen_text();
+    run.pump(200);
+    const std::size_t before = run.output().size();
+    for (int key = 0; key < KEYS; ++key) {
+        run.send("a");
+        run.pump(1);
+    }
+    ASSERT_TRUE(run.wait_for_text("KEY " + std::to_string(KEYS) + ": 61 ", 10000, 24)) << run.row_text(24);
+    const std::size_t sent = run.output().size() - before;
+    EXPECT_LT(sent, std::size_t(KEYS) * 7 / 2) << "bytes for " << KEYS << " keys";
+    run.throttle(0);
+    run.send("\x18");
+    ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));
+    EXPECT_EQ(run.exit_code(), 0);
+}
+
 // A type the server's terminal database lacks (here: none of it can be found in TERMINFO, and
 // TERMINFO_DIRS names nothing more) runs as an xterm-compatible terminal, in the colours its
 // name and COLORTERM suggest.
