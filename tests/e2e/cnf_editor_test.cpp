@@ -9,17 +9,12 @@
 #include <vector>
 
 #include "e2e/cnf_child.h"
+#include "e2e/editor_e2e.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg and quorin-cnf"
-#endif
-
 namespace quorin::test {
 namespace {
-
-constexpr int WAIT_MS = 8000;
 
 TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
     TempDir dir;
@@ -29,14 +24,10 @@ TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
     const std::string written = file_bytes(dir.file("QUORIN.CNF"));
     ASSERT_EQ(written.size(), 1028u);
 
-    PtyProgram::Options options;
-    options.program = QUORIN_BUILD_DIR "/quorincfg";
-    options.cwd = dir.path();
+    const PtyProgram::Options options = editor_options(dir.path());
     PtyProgram run(options);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
-    run.send("x");  // ends the banner
-    ASSERT_TRUE(run.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run.screen_text();
+    pass_banner_to_first_prompt(run);
     ASSERT_TRUE(run.wait_for([&] { return run.text(4, 22, 9) == "Night Owl"; }, WAIT_MS))
         << run.screen_text();
     EXPECT_EQ(run.text(7, 22, 10), "C:\\PCB\\GEN");
@@ -44,26 +35,18 @@ TEST(CnfEditorE2E, SettingsSetByTheToolShowInTheEditorAndEditsShowInTheTool) {
 
     // Nothing typed but Esc: the save gives back exactly the bytes the tool wrote.
     run.send_key(27);
-    ASSERT_TRUE(run.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23))
-        << run.screen_text();
-    EXPECT_EQ(file_bytes(dir.file("QUORIN.CNF")), written);
-    run.send("q");
-    ASSERT_TRUE(run.wait_exit(WAIT_MS));
-    EXPECT_EQ(run.exit_code(), 0) << run.stderr_text();
+    close_and_expect(run, dir.file("QUORIN.CNF"), written);
 
     // Now the other way: a value typed in the editor (overwriting the first character).
     PtyProgram again(options);
-    ASSERT_TRUE(again.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << again.screen_text();
-    again.send("x");
-    ASSERT_TRUE(again.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << again.screen_text();
+    pass_banner_to_first_prompt(again);
     again.send("D");
     ASSERT_TRUE(again.wait_for([&] { return again.text(4, 22, 9) == "Dight Owl"; }, WAIT_MS))
         << again.screen_text();
     again.send_key(27);
-    ASSERT_TRUE(again.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23));
+    ASSERT_TRUE(again.wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << again.screen_text();
     again.send("q");
-    ASSERT_TRUE(again.wait_exit(WAIT_MS));
-    EXPECT_EQ(again.exit_code(), 0) << again.stderr_text();
+    expect_ended_with(again, 0);
 
     ChildResult get = cnf_tool(dir.path(), {{"get", "board_name"}});
     EXPECT_EQ(get.exit_status, 0) << get.err;

@@ -16,18 +16,13 @@
 #include <vector>
 
 #include "console/terminal/renderer.h"
+#include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
-#endif
-
 namespace quorin::test {
 namespace {
-
-constexpr int WAIT_MS = 8000;
 
 // The foreground palette index the terminal shows for a PC attribute's colour.
 int fg_of(int attr) { return pc_colour_256(attr & 15); }
@@ -39,7 +34,7 @@ const std::string BLOCK = "\u2588";
 bool banner_waits(PtyProgram& run) {
     return run.wait_for([&] {
         return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
-               run.row_text(12).find("Thank you for using QUORIN") != std::string::npos;
+               run.row_text(12).find(BANNER_TEXT) != std::string::npos;
     }, WAIT_MS);
 }
 
@@ -58,32 +53,19 @@ protected:
 
     std::unique_ptr<PtyProgram> start(std::vector<std::string> args = {}) {
         PtyProgram::Options options;
-        options.program = QUORIN_BUILD_DIR "/quorincfg";
         options.args = std::move(args);
-        options.cwd = dir.path();
-        auto run = std::make_unique<PtyProgram>(options);
-        EXPECT_TRUE(run->started());
-        return run;
+        return start_editor(editor_options(dir.path(), std::move(options)));
     }
 
     // Waits for the banner's notice, presses a key and waits for page 1's first field.
     void pass_banner(PtyProgram& run) {
         ASSERT_TRUE(banner_waits(run)) << run.screen_text();
         run.send("x");
-        ASSERT_TRUE(run.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run.screen_text();
+        ASSERT_TRUE(run.wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run.screen_text();
     }
 
-    // Waits for the closing line, checks the file already holds `expected`, presses a key and
-    // expects a clean end.
     void close_and_expect(PtyProgram& run, const std::string& expected) {
-        ASSERT_TRUE(run.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23))
-            << run.screen_text();
-        EXPECT_EQ(file_bytes(cnf()), expected) << "saved before the key is answered";
-        run.send("q");
-        ASSERT_TRUE(run.wait_exit(WAIT_MS));
-        EXPECT_EQ(run.exit_code(), 0) << run.stderr_text();
-        EXPECT_TRUE(run.modes_restored());
-        EXPECT_FALSE(run.alt_screen());
+        quorin::test::close_and_expect(run, cnf(), expected);
     }
 
     TempDir dir;
@@ -107,7 +89,7 @@ TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRe
     EXPECT_FALSE(std::filesystem::exists(cnf())) << "the file is tested only after the banner";
 
     run->send("x");
-    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(file_bytes(cnf()), blank_record());
     EXPECT_EQ(run->text(4, 21, 32), "[" + std::string(30, ' ') + "]");
     for (int row = 5; row <= 8; ++row) EXPECT_EQ(run->text(row, 21, 22), "[" + std::string(20, ' ') + "]");
@@ -154,7 +136,7 @@ TEST_F(EditorE2E, TypedTextKeepsItsCaseOnlyInTheBoardNameAndOnlyThoseBytesChange
     auto run = start();
     pass_banner(*run);
     run->send("My bbs\rc:\\xtract\r");
-    ASSERT_TRUE(run->wait_for_text("Enter Your Xtract Directory Listing", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Enter Your Xtract Directory Listing", WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->text(4, 22, 6), "My bbs");
     EXPECT_EQ(run->text(5, 22, 9), "C:\\XTRACT");
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(14));
@@ -207,7 +189,7 @@ TEST_F(EditorE2E, EscOnPageTwoSavesPageOneAndEndsWithoutPageThree) {
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(6));
     run->send("z");
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text("Press Any Key", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Press Any Key", WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->text(14, 11, 2), " 1") << "page 1 stands on top at the end";
     std::string expected = blank_record();
     put(expected, BOARD, "Q");
@@ -268,7 +250,7 @@ TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
                 EXPECT_EQ(run->cell(row, col).fg, fg_of(15)) << row << "," << col;
             }
     run->send("x");
-    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->cell(0, 0).fg, fg_of(15));    // boxes
     EXPECT_EQ(run->cell(24, 79).fg, fg_of(15));
     EXPECT_EQ(run->cell(1, 16).fg, fg_of(15));   // title

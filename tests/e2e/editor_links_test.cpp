@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/terminal/renderer.h"
+#include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
@@ -15,28 +16,22 @@
 namespace quorin::test {
 namespace {
 
-constexpr int WAIT_MS = 8000;
 constexpr int BOARD_ROW = 4, XTRACT_ROW = 5, FIELD_COL = 22;
-const std::string CLOSING_LINE = "Press Any Key To Exit To Operating System";
 
 class EditorLinks : public ::testing::Test {
 protected:
     std::string cnf() const { return dir.file("QUORIN.CNF"); }
 
     std::unique_ptr<PtyProgram> start(PtyProgram::Options options = {}) {
-        options.program = QUORIN_BUILD_DIR "/quorincfg";
-        options.cwd = dir.path();
-        auto run = std::make_unique<PtyProgram>(options);
-        EXPECT_TRUE(run->started());
-        return run;
+        return start_editor(editor_options(dir.path(), std::move(options)));
     }
 
     // Waits for the banner, presses a key and waits for the cursor in page 1's first field.
     void pass_banner(PtyProgram& run) {
-        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
+        ASSERT_TRUE(run.wait_for_text(BANNER_TEXT, WAIT_MS)) << run.screen_text();
         run.send("x");
         ASSERT_TRUE(run.wait_for([&] {
-            return run.row_text(23).find("Enter The Name Of Your BBS") != std::string::npos &&
+            return run.row_text(PROMPT_ROW).find(FIRST_PROMPT) != std::string::npos &&
                    run.cursor_row() == BOARD_ROW && run.cursor_col() == FIELD_COL;
         }, WAIT_MS)) << run.screen_text();
     }
@@ -44,11 +39,7 @@ protected:
     // Esc saves; the closing line and a key end the editor cleanly with `expected` in the file.
     void save_and_expect(PtyProgram& run, const std::string& expected) {
         run.send_key(27);
-        ASSERT_TRUE(run.wait_for_text(CLOSING_LINE, WAIT_MS, 23)) << run.screen_text();
-        run.send("q");
-        ASSERT_TRUE(run.wait_exit(WAIT_MS));
-        EXPECT_EQ(run.exit_code(), 0) << run.stderr_text();
-        EXPECT_EQ(file_bytes(cnf()), expected);
+        close_and_expect(run, cnf(), expected);
     }
 
     TempDir dir;
@@ -77,7 +68,7 @@ TEST_F(EditorLinks, KeyCutAtTheReadBoundaryWhileTheProgramIsBusyIsStillOneKey) {
     }, WAIT_MS)) << run->screen_text();
     run->pump(100);
     EXPECT_EQ(run->text(BOARD_ROW, FIELD_COL, 30), name);
-    EXPECT_EQ(run->screen_text().find(CLOSING_LINE), std::string::npos);
+    EXPECT_EQ(run->screen_text().find(CLOSING_TEXT), std::string::npos);
     std::string expected = blank_record();
     put(expected, BOARD, name);
     save_and_expect(*run, expected);
@@ -90,7 +81,7 @@ TEST_F(EditorLinks, PasteIsTypedAsItsPrintableCharactersOnly) {
     auto run = start();
     pass_banner(*run);
     run->send("\r");
-    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send("\x1b[200~e:\\one\r\n\x1b" "e:\\two\t\x1b[201~");
     ASSERT_TRUE(run->wait_for_text("E:\\ONEE:\\TWO", WAIT_MS, XTRACT_ROW)) << run->screen_text();
     EXPECT_EQ(run->cursor_row(), XTRACT_ROW);
@@ -157,7 +148,7 @@ TEST_F(EditorLinks, LocaleWithoutUtf8GetsAsciiAndLineDrawingOnly) {
     options.unset_env = {"LC_ALL", "LC_CTYPE"};
     options.env = {{"LANG", "C"}};
     auto run = start(options);
-    ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(BANNER_TEXT, WAIT_MS)) << run->screen_text();
     run->pump(300);  // the banner's opening effect runs to its end
     EXPECT_EQ(run->cell(4, 19).glyph, "#") << "the banner's block letters\n" << run->screen_text();
     run->send("x");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/terminal_of.h"
@@ -19,8 +20,6 @@
 namespace quorin::test {
 namespace {
 
-constexpr int WAIT_MS = 8000;
-const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
 
 // Page 1 as an 80 x 25 terminal shows it, row by row.
 const std::vector<std::string>& golden_page1() {
@@ -112,23 +111,17 @@ protected:
 
     PtyProgram::Options editor(int rows, int cols) const {
         PtyProgram::Options options;
-        options.program = EDITOR;
-        options.cwd = dir.path();
         options.rows = rows;
         options.cols = cols;
-        return options;
+        return editor_options(dir.path(), std::move(options));
     }
 
-    std::unique_ptr<PtyProgram> start(int rows, int cols) {
-        auto run = std::make_unique<PtyProgram>(editor(rows, cols));
-        EXPECT_TRUE(run->started());
-        return run;
-    }
+    std::unique_ptr<PtyProgram> start(int rows, int cols) { return start_editor(editor(rows, cols)); }
 
     // Waits for the banner's notice, ends the banner with a key and waits until the cursor stands at the
     // start of the board name's field, on terminal cell (row, col) (-1, -1: wherever the view has it).
     void pass_banner(PtyProgram& run, int row = -1, int col = -1) {
-        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
+        ASSERT_TRUE(run.wait_for_text(BANNER_TEXT, WAIT_MS)) << run.screen_text();
         run.send("x");
         ASSERT_TRUE(field_waits(run, row, col)) << run.screen_text();
     }
@@ -286,7 +279,7 @@ TEST_F(EditorTerminals, KeysTypedAtATooSmallTerminalNeverReachTheFile) {
     run->resize(25, 80);
     ASSERT_TRUE(field_waits(*run, 4, 22)) << run->screen_text();
     EXPECT_EQ(run->text(4, 21, 15), "[Night Owl BBS ");
-    EXPECT_NE(run->row_text(23).find("Enter The Name Of Your BBS"), std::string::npos) << run->screen_text();
+    EXPECT_NE(run->row_text(PROMPT_ROW).find(FIRST_PROMPT), std::string::npos) << run->screen_text();
     EXPECT_EQ(file_bytes(cnf()), original);
     save_and_expect(*run, original);
 }

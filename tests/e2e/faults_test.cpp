@@ -12,20 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
-#endif
-
 namespace quorin::test {
 namespace {
-
-constexpr int WAIT_MS = 8000;
-constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
-constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
 
 // Checks that every ESC the program wrote begins one of the sequences its renderer uses:
 // a control sequence "ESC [" with digits, ';' or '?' and a final letter, "ESC 7" / "ESC 8"
@@ -83,28 +76,12 @@ class EditorFaults : public ::testing::Test {
 protected:
     std::string cnf() const { return dir.file("QUORIN.CNF"); }
 
-    std::unique_ptr<PtyProgram> start() {
-        PtyProgram::Options options;
-        options.program = QUORIN_BUILD_DIR "/quorincfg";
-        options.cwd = dir.path();
-        auto run = std::make_unique<PtyProgram>(options);
-        EXPECT_TRUE(run->started());
-        return run;
-    }
+    std::unique_ptr<PtyProgram> start() { return start_editor(editor_options(dir.path())); }
 
-    // Waits for the banner, answers it and waits for the first field of page 1.
-    static void pass_banner(PtyProgram& run) {
-        ASSERT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
-        run.send("x");
-        ASSERT_TRUE(run.wait_for_text(FIRST_PROMPT, WAIT_MS, 23)) << run.screen_text();
-    }
-
-    // The program ended by itself with `status`, and the shell has its terminal back.
+    // The program ended by itself with `status`, the shell has its terminal back and the
+    // cursor was shown again last.
     static void expect_ended_with(PtyProgram& run, int status) {
-        ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
-        EXPECT_EQ(run.exit_code(), status) << run.stderr_text();
-        EXPECT_TRUE(run.modes_restored());
-        EXPECT_FALSE(run.alt_screen());
+        quorin::test::expect_ended_with(run, status);
         EXPECT_TRUE(cursor_shown_at_end(run.output()));
     }
 
@@ -118,7 +95,7 @@ TEST_F(EditorFaults, InterruptWhileAFieldIsEditedEndsWithoutSavingAndGivesTheTer
     put(file, BOARD, "Untouched");
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     run->send("abc");
     ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
     EXPECT_EQ(run->text(4, 22, 3), "abc");
@@ -152,7 +129,7 @@ TEST_F(EditorFaults, ANameThatIsNoRegularFileEndsWithStatusTwoAndNothingWritten)
         else
             ASSERT_EQ(mkfifo(cnf().c_str(), 0644), 0);
         auto run = start();
-        ASSERT_TRUE(run->wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text(BANNER_TEXT, WAIT_MS)) << run->screen_text();
         run->send("x");
         expect_ended_with(*run, 2);
         EXPECT_EQ(run->stderr_text(), c.reason);
@@ -178,7 +155,7 @@ TEST_F(EditorFaults, ControlBytesInFieldsShowAsGlyphsAndNeverReachTheTerminal) {
     put(file, DOWNLOAD_1, "\x1b[31mRED\x1b[0m\x1bP");
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
 
     const std::string esc = "\u2190";
     const std::string board = esc + "]0;pwned\u2022" + esc + "[2J" + esc + "c\u00a21m";
@@ -196,7 +173,7 @@ TEST_F(EditorFaults, ControlBytesInFieldsShowAsGlyphsAndNeverReachTheTerminal) {
     EXPECT_EQ(run->text(5, 22, 8), xtract);
 
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send("q");
     expect_ended_with(*run, 0);
     EXPECT_EQ(file_bytes(cnf()), file);
@@ -216,7 +193,7 @@ TEST_F(EditorFaults, FieldsWithoutNulShowCutAndSaveOnlyWhatWasTyped) {
     file += std::string(40, '#');
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     EXPECT_EQ(run->text(4, 21, 32), "[" + std::string(30, 'A') + "]");
     EXPECT_EQ(run->text(8, 21, 22), "[" + std::string(20, 'z') + "]");
 
@@ -224,7 +201,7 @@ TEST_F(EditorFaults, FieldsWithoutNulShowCutAndSaveOnlyWhatWasTyped) {
     ASSERT_TRUE(run->wait_for([&] { return run->cell(8, 22).glyph == "Q"; }, WAIT_MS)) << run->screen_text();
     EXPECT_EQ(run->cell(8, 42).glyph, "]");
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send("q");
     expect_ended_with(*run, 0);
     std::string expected = file;

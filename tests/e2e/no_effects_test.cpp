@@ -6,17 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "e2e/editor_e2e.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
-#endif
-
 namespace quorin::test {
 namespace {
-
-constexpr int WAIT_MS = 8000;
 
 // How many write() calls the process has made, from the kernel's account of its I/O. The
 // presenter writes each frame with one call, so their count is the count of frames.
@@ -39,14 +34,12 @@ struct PageChange {
 // Starts the editor, passes the banner, and right after a clock tick (so that no tick falls
 // inside) presses PgDn; counts the frames until page 2 stands with the cursor in its first field.
 PageChange page_down(const TempDir& dir, bool effects_off) {
-    PtyProgram::Options options;
-    options.program = QUORIN_BUILD_DIR "/quorincfg";
-    options.cwd = dir.path();
+    PtyProgram::Options options = editor_options(dir.path());
     options.unset_env = {"QUORIN_NO_EFFECTS"};
     if (effects_off) options.env = {{"QUORIN_NO_EFFECTS", "1"}};
     PtyProgram run(options);
     PageChange change;
-    EXPECT_TRUE(run.wait_for_text("Thank you for using QUORIN", WAIT_MS)) << run.screen_text();
+    EXPECT_TRUE(run.wait_for_text(BANNER_TEXT, WAIT_MS)) << run.screen_text();
     run.send("x");
     EXPECT_TRUE(run.wait_for([&] { return run.cursor_row() == 4 && run.cursor_col() == 22; }, WAIT_MS))
         << run.screen_text();

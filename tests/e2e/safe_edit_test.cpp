@@ -15,20 +15,15 @@
 #include <vector>
 
 #include "e2e/cnf_child.h"
+#include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/file_limit.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg and quorin-cnf"
-#endif
-
 namespace quorin::test {
 namespace {
 
-constexpr int WAIT_MS = 8000;
-constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
 constexpr char FAILED_KEYS[] = "[ESC] Retry  [^C] Leave";
 constexpr char LOCKED[] = "QUORIN.CNF Is Currently Being Updated, Try Again!: ";
 constexpr char ABNORMAL[] = "\nAbnormal program termination\n";
@@ -41,24 +36,13 @@ class SafeEdit : public ::testing::Test {
 protected:
     std::string cnf() const { return dir.file("QUORIN.CNF"); }
 
+    // The editor in `options.cwd`, or in the test's directory when that is empty.
     std::unique_ptr<PtyProgram> start(PtyProgram::Options options = {}) {
-        options.program = QUORIN_BUILD_DIR "/quorincfg";
-        if (options.cwd.empty()) options.cwd = dir.path();
-        auto run = std::make_unique<PtyProgram>(options);
-        EXPECT_TRUE(run->started());
-        return run;
+        const std::string cwd = options.cwd.empty() ? dir.path() : options.cwd;
+        return start_editor(editor_options(cwd, std::move(options)));
     }
 
-    static bool banner_waits(PtyProgram& run) {
-        return run.wait_for_text("Thank you for using QUORIN", WAIT_MS);
-    }
-
-    // Waits for the banner, answers it and waits for the first field of page 1.
-    static void pass_banner(PtyProgram& run) {
-        ASSERT_TRUE(banner_waits(run)) << run.screen_text();
-        run.send("x");
-        ASSERT_TRUE(run.wait_for_text("Enter The Name Of Your BBS", WAIT_MS, 23)) << run.screen_text();
-    }
+    static bool banner_waits(PtyProgram& run) { return run.wait_for_text(BANNER_TEXT, WAIT_MS); }
 
     // Types `text` into the field that starts at column `field_col` (its first character is
     // the one typed over) and waits until the cursor has moved past it.
@@ -68,21 +52,10 @@ protected:
         ASSERT_TRUE(run.wait_for([&] { return run.cursor_col() == col; }, WAIT_MS)) << run.screen_text();
     }
 
-    // The program ended by itself with `status`, and the shell has its terminal back.
-    static void expect_ended_with(PtyProgram& run, int status) {
-        ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
-        EXPECT_EQ(run.exit_code(), status) << run.stderr_text();
-        EXPECT_TRUE(run.modes_restored());
-        EXPECT_FALSE(run.alt_screen());
-    }
-
     // Esc, the closing line with the file already saved as `expected`, a key, status 0.
     void save_and_close(PtyProgram& run, const std::string& expected) {
         run.send_key(27);
-        ASSERT_TRUE(run.wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run.screen_text();
-        EXPECT_EQ(file_bytes(cnf()), expected);
-        run.send("q");
-        expect_ended_with(run, 0);
+        close_and_expect(run, cnf(), expected);
     }
 
     TempDir dir;
@@ -92,7 +65,7 @@ TEST_F(SafeEdit, ASecondEditorIsRefusedWhileTheFirstEdits) {
     std::string file = blank_record();
     file_write(cnf(), file);
     auto first = start();
-    pass_banner(*first);
+    pass_banner_to_first_prompt(*first);
     type(*first, "First");
 
     auto second = start();
@@ -114,7 +87,7 @@ TEST_F(SafeEdit, QuorinCnfWritersAreRefusedWhileTheEditorIsOpen) {
     file_write(cnf(), file);
     file_write(dir.file("set.json"), "{\"gen_directory\": \"c:\\\\pcb\"}");
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"set", "gen_directory", "c:\\pcb"},
@@ -140,7 +113,7 @@ TEST_F(SafeEdit, WriteBitsClearedWhileEditingMeanNothingIsWritten) {
     std::string file = blank_record();
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, "Night Owl");
     ASSERT_EQ(chmod(cnf().c_str(), 0444), 0);
     run->send_key(27);
@@ -158,7 +131,7 @@ TEST_F(SafeEdit, AChangeOnDiskByAProgramWithoutTheLockIsKept) {
     put(file, GEN_DIR, "C:\\OLD");
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, "Mine");
 
     std::string theirs = file;
@@ -171,7 +144,7 @@ TEST_F(SafeEdit, AChangeOnDiskByAProgramWithoutTheLockIsKept) {
     close(fd);
 
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->text(4, 22, 4), "Mine");
     EXPECT_EQ(run->text(7, 22, 9), "C:\\THEIRS");
     EXPECT_EQ(run->text(15, 15, 5), "E:\\D2");
@@ -236,10 +209,10 @@ TEST_F(SafeEdit, ALinkOfTheUsersOwnIsFollowed) {
     file_write(target, blank_record());
     ASSERT_EQ(symlink("NODE1.CNF", cnf().c_str()), 0);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, "Linked");
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send("q");
     expect_ended_with(*run, 0);
     std::string expected = blank_record();
@@ -275,7 +248,7 @@ TEST_F(SafeEdit, ClosedStandardDescriptorsNeverLetOutputIntoTheFile) {
     PtyProgram::Options options;
     options.close_stderr = true;
     auto run = start(options);
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, "abc");
     run->send(CTRL_C);
     expect_ended_with(*run, 130);
@@ -289,11 +262,11 @@ TEST_F(SafeEdit, ASaveOverTheFileSizeLimitIsUndoneAndTriedAgainOnceThereIsRoom) 
     std::string file = blank_record();
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, "Kept");
     ASSERT_TRUE(file_size_limit_set(run->pid(), 1024));
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->text(23, 3, 28), "cannot write: File too large");
     EXPECT_EQ(run->text(4, 22, 4), "Kept");
     EXPECT_EQ(file_bytes(cnf()), file) << "the 1024 bytes written were put back";
@@ -309,14 +282,14 @@ TEST_F(SafeEdit, CtrlCAfterAFailedSavePrintsACommandThatAppliesTheChanges) {
     std::string file = blank_record();
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, "Joe's \"BBS\" $HOME");
     run->send("\r");
-    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, PROMPT_ROW)) << run->screen_text();
     type(*run, "c:\\x");
     ASSERT_TRUE(file_size_limit_set(run->pid(), 1024));
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send(CTRL_C);
     expect_ended_with(*run, 4);
     const std::string command =
@@ -364,14 +337,14 @@ TEST_F(SafeEdit, AnIOErrorPartWayIsUndoneOrReportedAsPossibleDamage) {
                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
         if (*c.failures) options.env.push_back({"QUORIN_FAIL_WRITES_TIMES", c.failures});
         auto run = start(options);
-        pass_banner(*run);
+        pass_banner_to_first_prompt(*run);
         type(*run, "New");
         run->send_key(KEY_PGDN);
         run->send_key(KEY_PGDN);  // page 3, whose download directory 29 lies at byte 661
         ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "29"; }, WAIT_MS)) << run->screen_text();
         type(*run, "z", 15);
         run->send_key(27);
-        ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, 23)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, PROMPT_ROW)) << run->screen_text();
         EXPECT_EQ(run->text(23, 3, 50), c.row + std::string(50 - c.row.size(), ' '));
         std::string now = file_bytes(cnf());
         if (c.unchanged) {
@@ -399,7 +372,7 @@ TEST_F(SafeEdit, CtrlCLeavesWithoutSavingFromTheBannerAndEveryPage) {
         if (pages < 0) {
             ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
         } else {
-            pass_banner(*run);
+            pass_banner_to_first_prompt(*run);
             type(*run, "abc");
             for (int p = 0; p < pages; ++p) run->send_key(KEY_PGDN);
             const char* first = pages == 0 ? " 1" : pages == 1 ? "15" : "29";
@@ -412,9 +385,9 @@ TEST_F(SafeEdit, CtrlCLeavesWithoutSavingFromTheBannerAndEveryPage) {
     }
 
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send(CTRL_C);
     expect_ended_with(*run, 0);
     EXPECT_EQ(run->stderr_text(), "");
@@ -425,7 +398,7 @@ TEST_F(SafeEdit, CtrlCLeavesWithoutSavingFromTheBannerAndEveryPage) {
 TEST_F(SafeEdit, AnEmptyFileIsTheBlankRecord) {
     file_write(cnf(), "");
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     EXPECT_EQ(run->text(4, 21, 32), "[" + std::string(30, ' ') + "]");
     save_and_close(*run, blank_record());
 
@@ -442,10 +415,10 @@ TEST_F(SafeEdit, AnEmptyFileIsTheBlankRecord) {
 TEST_F(SafeEdit, FieldsWhoseTextEndsEarlyAreEditedOverTheirWholeWidth) {
     file_write(cnf(), "A");
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     type(*run, std::string(29, 'b'));
     run->send("b\r");
-    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->text(4, 22, 30), std::string(30, 'b'));
     type(*run, "x");
     std::string expected(1028, '\0');
@@ -463,13 +436,13 @@ TEST_F(SafeEdit, TheClosingScreenAfterEscOnPageThreeShowsPageOneAsSaved) {
     put(file, download(14), "E:\\D14");
     file_write(cnf(), file);
     auto run = start();
-    pass_banner(*run);
+    pass_banner_to_first_prompt(*run);
     run->send_key(KEY_PGDN);
     run->send_key(KEY_PGDN);
     ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "29"; }, WAIT_MS)) << run->screen_text();
     type(*run, "d:\\up", 15);
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, 23)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
     EXPECT_EQ(run->text(14, 11, 2), " 1");
     EXPECT_EQ(run->text(4, 21, 11), "[Night Owl ");
     EXPECT_EQ(run->text(5, 22, 9), "C:\\XTRACT");

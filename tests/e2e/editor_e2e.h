@@ -1,0 +1,67 @@
+// Shared by the end-to-end tests of the editor: how long they wait, the texts the editor shows
+// at its steps, and how they start build/quorincfg in a pseudo-terminal and leave it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/pty_harness.h"
+#include "support/temp_dir.h"
+
+#ifndef QUORIN_BUILD_DIR
+#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg and quorin-cnf"
+#endif
+
+namespace quorin::test {
+
+// How long a test waits for the editor to show what it expects.
+constexpr int WAIT_MS = 8000;
+
+inline const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
+constexpr char BANNER_TEXT[] = "Thank you for using QUORIN";
+constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
+constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
+// The row of the prompts, of the closing line and of the messages at an 80 x 25 terminal.
+constexpr int PROMPT_ROW = 23;
+
+// `options` with the editor as the program, run in `cwd`.
+inline PtyProgram::Options editor_options(const std::string& cwd, PtyProgram::Options options = {}) {
+    options.program = EDITOR;
+    options.cwd = cwd;
+    return options;
+}
+
+// Starts the editor as `options` say and expects it to have started.
+inline std::unique_ptr<PtyProgram> start_editor(const PtyProgram::Options& options) {
+    auto run = std::make_unique<PtyProgram>(options);
+    EXPECT_TRUE(run->started());
+    return run;
+}
+
+// Waits for the banner's notice, answers it and waits for the prompt of page 1's first field.
+inline void pass_banner_to_first_prompt(PtyProgram& run) {
+    ASSERT_TRUE(run.wait_for_text(BANNER_TEXT, WAIT_MS)) << run.screen_text();
+    run.send("x");
+    ASSERT_TRUE(run.wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run.screen_text();
+}
+
+// The program ended by itself with `status`, and the shell has its terminal back.
+inline void expect_ended_with(PtyProgram& run, int status) {
+    ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
+    EXPECT_EQ(run.exit_code(), status) << run.stderr_text();
+    EXPECT_TRUE(run.modes_restored());
+    EXPECT_FALSE(run.alt_screen());
+}
+
+// Waits for the closing line, checks that the file at `path` already holds `expected` (it is
+// saved before the key is answered), presses a key and expects a clean end.
+inline void close_and_expect(PtyProgram& run, const std::string& path, const std::string& expected) {
+    ASSERT_TRUE(run.wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW)) << run.screen_text();
+    EXPECT_EQ(file_bytes(path), expected) << "saved before the key is answered";
+    run.send("q");
+    expect_ended_with(run, 0);
+}
+
+}  // namespace quorin::test
