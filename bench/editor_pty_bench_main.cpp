@@ -31,14 +31,11 @@
 
 #include "console/terminal/cp437.h"
 #include "console/terminal/renderer.h"
+#include "editor_bench_args.h"
 #include "pty_screens.h"
 #include "screen_frames.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
-
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
-#endif
 
 namespace {
 
@@ -48,18 +45,15 @@ using bench::cells_text;
 using bench::page_waits;
 using bench::ScreenFrame;
 using bench::settle;
+using bench::WAIT_MS;
 using test::PtyProgram;
 using Clock = std::chrono::steady_clock;
 
-constexpr int WAIT_MS = 8000;
 constexpr int CLOCK_ROW = 1, CLOCK_COL = 69, CLOCK_WIDTH = 8;
 
-struct Settings {
-    bool quick = false;
+struct Settings : bench::EditorBenchArgs {
     bool dump = false;
     int idle = 0;  // seconds; 0: the default of the run
-    std::string editor = QUORIN_BUILD_DIR "/quorincfg";
-    std::string replay = QUORIN_BUILD_DIR "/quorin-bench-page-replay";
     int idle_seconds() const { return idle > 0 ? idle : quick ? 1 : 10; }
     int latency_keys() const { return quick ? 50 : 1000; }
 };
@@ -110,6 +104,16 @@ void dump_bytes(const Settings& settings, const char* name, const PtyProgram& ru
             text += char(c);
     }
     std::fprintf(stderr, "--- %s (%zu bytes)\n%s\n", name, run.output().size() - from, text.c_str());
+}
+
+// Ends a step that began when the output stood at `before`: lets the rest of its output
+// arrive, dumps its bytes under `name`, keeps the screen it left and returns its byte count.
+std::size_t end_step(const Settings& settings, const char* name, PtyProgram& run, std::size_t before,
+                     std::vector<ScreenFrame>& frames) {
+    run.pump(30);
+    dump_bytes(settings, name, run, before);
+    frames.push_back(capture(run));
+    return run.output().size() - before;
 }
 
 struct Steps {
@@ -172,10 +176,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
         f.failure = "page 1 did not show:\n" + run.screen_text();
         return f;
     }
-    run.pump(30);
-    f.steps.first_frame = run.output().size() - before;
-    dump_bytes(settings, "editor: first frame of page 1", run, before);
-    frames.push_back(capture(run));
+    f.steps.first_frame = end_step(settings, "editor: first frame of page 1", run, before, frames);
 
     // The first tick on a page parks the terminal's saved cursor at the clock; the figure is
     // that of every tick after it.
@@ -187,10 +188,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     before = run.output().size();
     run.send("a");
     run.wait_for([&] { return run.cursor_col() == 23; }, WAIT_MS);
-    run.pump(30);
-    f.steps.typed = run.output().size() - before;
-    dump_bytes(settings, "editor: one typed character", run, before);
-    frames.push_back(capture(run));
+    f.steps.typed = end_step(settings, "editor: one typed character", run, before, frames);
 
     before = run.output().size();
     run.send_key(KEY_PGDN);
@@ -198,10 +196,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
         f.failure = "page 2 did not show:\n" + run.screen_text();
         return f;
     }
-    run.pump(30);
-    f.steps.page_change = run.output().size() - before;
-    dump_bytes(settings, "editor: PgDn to page 2", run, before);
-    frames.push_back(capture(run));
+    f.steps.page_change = end_step(settings, "editor: PgDn to page 2", run, before, frames);
     f.steps.complete = true;
 
     if (!measure_latency(run, 14, 15, settings.latency_keys(), f.latencies_ms)) {
@@ -221,13 +216,10 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     f.idle_bytes = run.output().size() - before;
     f.peak_rss_kb = status_value(run.pid(), "VmHWM");
 
-    run.send_key(27);
-    if (!run.wait_for_text("Press Any Key To Exit To Operating System", WAIT_MS, 23)) {
+    if (!bench::save_and_leave(run, WAIT_MS)) {
         f.failure = "the closing line did not show:\n" + run.screen_text();
         return f;
     }
-    run.send("q");
-    run.wait_exit(WAIT_MS);
     f.exit_code = run.exit_code();
     return f;
 }
@@ -290,23 +282,18 @@ void report(const EditorFigures& f, const Steps& presenter, const Steps& curses,
 
 int main(int argc, char** argv) {
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--quick")
-            settings.quick = true;
-        else if (arg == "--dump")
+    auto own_option = [&](const std::string& arg, int& i) {
+        if (arg == "--dump")
             settings.dump = true;
         else if (arg == "--idle" && i + 1 < argc)
             settings.idle = std::atoi(argv[++i]);
-        else if (arg == "--editor" && i + 1 < argc)
-            settings.editor = argv[++i];
-        else if (arg == "--replay" && i + 1 < argc)
-            settings.replay = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--quick] [--dump] [--idle SECONDS] [--editor PATH] [--replay PATH]\n", argv[0]);
-            return 2;
-        }
-    }
+        else
+            return false;
+        return true;
+    };
+    if (!bench::read_editor_bench_args(argc, argv, settings,
+                                       "[--quick] [--dump] [--idle SECONDS] [--editor PATH] [--replay PATH]", own_option))
+        return 2;
     test::TempDir dir;
     std::vector<ScreenFrame> frames;
     EditorFigures editor = measure_editor(settings, dir.path(), frames);

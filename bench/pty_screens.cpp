@@ -36,6 +36,14 @@ bool banner_waits(test::PtyProgram& run, int timeout_ms) {
     }, timeout_ms);
 }
 
+bool save_and_leave(test::PtyProgram& run, int timeout_ms) {
+    run.send_key(27);
+    if (!run.wait_for_text("Press Any Key To Exit To Operating System", timeout_ms, 23)) return false;
+    run.send("q");
+    run.wait_exit(timeout_ms);
+    return true;
+}
+
 ScreenFrame capture(const test::PtyProgram& run) {
     static const std::map<int, int> PC_COLOUR = [] {
         std::map<int, int> m;

@@ -15,33 +15,25 @@
 #include <string>
 #include <vector>
 
+#include "editor_bench_args.h"
 #include "pty_screens.h"
 #include "screen_frames.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
-#ifndef QUORIN_BUILD_DIR
-#error "QUORIN_BUILD_DIR must name the build directory that holds quorincfg"
-#endif
-
 namespace {
 
 using namespace quorin;
 using bench::ScreenFrame;
+using bench::WAIT_MS;
 using test::PtyProgram;
+using Settings = bench::EditorBenchArgs;
 
-constexpr int WAIT_MS = 8000;
 constexpr int LONG_WAIT_MS = 60000;  // the banner through 2400 bit/s takes some 20 s
 // Output has ended once nothing has come for this long (a line at 2400 bit/s carries a byte
 // every 4 ms, so a terminal behind would still be receiving).
 constexpr int QUIET_MS = 400;
 constexpr double GOAL = 1.1;
-
-struct Settings {
-    bool quick = false;
-    std::string editor = QUORIN_BUILD_DIR "/quorincfg";
-    std::string replay = QUORIN_BUILD_DIR "/quorin-bench-page-replay";
-};
 
 struct Step {
     std::size_t bytes = 0;
@@ -147,10 +139,7 @@ EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool wh
         return result;
     }
     result.frames.push_back(bench::capture(run));
-    run.send_key(27);
-    run.wait_for_text("Press Any Key", WAIT_MS, 23);
-    run.send("q");
-    run.wait_exit(WAIT_MS);
+    bench::save_and_leave(run, WAIT_MS);
     return result;
 }
 
@@ -174,19 +163,7 @@ Step one_step(const Settings& settings, long bits_per_second, const std::vector<
 
 int main(int argc, char** argv) {
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--quick")
-            settings.quick = true;
-        else if (arg == "--editor" && i + 1 < argc)
-            settings.editor = argv[++i];
-        else if (arg == "--replay" && i + 1 < argc)
-            settings.replay = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: %s [--quick] [--editor PATH] [--replay PATH]\n", argv[0]);
-            return 2;
-        }
-    }
+    if (!bench::read_editor_bench_args(argc, argv, settings, "[--quick] [--editor PATH] [--replay PATH]")) return 2;
     std::vector<long> rates = {9600};
     if (!settings.quick) rates.push_back(2400);
     std::printf("Changes with their effect through a slow line, against the same change in one step\n");
