@@ -34,6 +34,7 @@
 #include "editor_bench_args.h"
 #include "pty_screens.h"
 #include "screen_frames.h"
+#include "support/editor_screens.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -41,8 +42,6 @@ namespace {
 
 using namespace quorin;
 using bench::capture;
-using bench::cells_text;
-using bench::page_waits;
 using bench::ScreenFrame;
 using bench::settle;
 using bench::WAIT_MS;
@@ -58,7 +57,7 @@ struct Settings : bench::EditorBenchArgs {
     int latency_keys() const { return quick ? 50 : 1000; }
 };
 
-std::string clock_text(const PtyProgram& run) { return cells_text(run, CLOCK_ROW, CLOCK_COL, CLOCK_WIDTH); }
+std::string clock_text(const PtyProgram& run) { return run.text(CLOCK_ROW, CLOCK_COL, CLOCK_WIDTH); }
 
 // Waits for the clock to turn to a second that changes only its last digit, and takes in that
 // tick's bytes; returns them (0 when no tick came).
@@ -161,7 +160,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
         f.failure = "could not start " + settings.editor;
         return f;
     }
-    if (!bench::banner_waits(run, WAIT_MS)) {
+    if (!test::editor_banner_waits(run, WAIT_MS)) {
         f.failure = "the banner did not show:\n" + run.screen_text();
         return f;
     }
@@ -172,7 +171,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     next_single_digit_tick(run);
     std::size_t before = run.output().size();
     run.send("x");
-    if (!page_waits(run, " 1", 4, 22, WAIT_MS)) {
+    if (!test::editor_page_waits(run, " 1", 4, 22, WAIT_MS)) {
         f.failure = "page 1 did not show:\n" + run.screen_text();
         return f;
     }
@@ -192,7 +191,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
 
     before = run.output().size();
     run.send_key(KEY_PGDN);
-    if (!page_waits(run, "15", 14, 15, WAIT_MS)) {
+    if (!test::editor_page_waits(run, "15", 14, 15, WAIT_MS)) {
         f.failure = "page 2 did not show:\n" + run.screen_text();
         return f;
     }

@@ -4,14 +4,9 @@
 
 #include "console/terminal/cp437.h"
 #include "console/terminal/renderer.h"
+#include "support/editor_screens.h"
 
 namespace quorin::bench {
-
-std::string cells_text(const test::PtyProgram& run, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += run.cell(row, c).glyph;
-    return text;
-}
 
 std::size_t settle(test::PtyProgram& run, int quiet_ms) {
     std::size_t before = run.output().size(), seen;
@@ -22,23 +17,9 @@ std::size_t settle(test::PtyProgram& run, int quiet_ms) {
     return seen - before;
 }
 
-bool page_waits(test::PtyProgram& run, const std::string& first_number, int row, int col, int timeout_ms) {
-    return run.wait_for([&] {
-        return cells_text(run, 14, 11, 2) == first_number && run.cursor_row() == row &&
-               run.cursor_col() == col && run.cursor_visible();
-    }, timeout_ms);
-}
-
-bool banner_waits(test::PtyProgram& run, int timeout_ms) {
-    return run.wait_for([&] {
-        return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
-               run.row_text(12).find("Thank you for using QUORIN") != std::string::npos;
-    }, timeout_ms);
-}
-
 bool save_and_leave(test::PtyProgram& run, int timeout_ms) {
     run.send_key(27);
-    if (!run.wait_for_text("Press Any Key To Exit To Operating System", timeout_ms, 23)) return false;
+    if (!run.wait_for_text(test::CLOSING_TEXT, timeout_ms, test::PROMPT_ROW)) return false;
     run.send("q");
     run.wait_exit(timeout_ms);
     return true;

@@ -18,6 +18,7 @@
 #include "editor_bench_args.h"
 #include "pty_screens.h"
 #include "screen_frames.h"
+#include "support/editor_screens.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -87,8 +88,8 @@ Step through_line(PtyProgram& run, long bits_per_second, Act act) {
 // Waits for the clock to turn and for what that sent, so that a step started now has as few
 // ticks in it as may be.
 void after_a_tick(PtyProgram& run) {
-    std::string clock = bench::cells_text(run, 1, 69, 8);
-    run.wait_for([&] { return bench::cells_text(run, 1, 69, 8) != clock; }, 2500);
+    std::string clock = run.text(1, 69, 8);
+    run.wait_for([&] { return run.text(1, 69, 8) != clock; }, 2500);
     bench::settle(run, 50);
 }
 
@@ -109,7 +110,7 @@ EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool wh
     options.cwd = dir.path();
     PtyProgram run(options);
     if (whole_session) run.throttle(bits_per_second);
-    if (!bench::banner_waits(run, LONG_WAIT_MS)) {
+    if (!test::editor_banner_waits(run, LONG_WAIT_MS)) {
         result.failure = "the banner did not show";
         return result;
     }
@@ -121,7 +122,7 @@ EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool wh
     } else {
         run.send("x");
     }
-    if (!bench::page_waits(run, " 1", 4, 22, LONG_WAIT_MS)) {
+    if (!test::editor_page_waits(run, " 1", 4, 22, LONG_WAIT_MS)) {
         result.failure = "page 1 did not show:\n" + run.screen_text();
         return result;
     }
@@ -134,7 +135,7 @@ EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool wh
     }
     after_a_tick(run);
     result.page2 = through_line(run, bits_per_second, [&] { run.send_key(KEY_PGDN); });
-    if (!bench::page_waits(run, "15", 14, 15, 0)) {
+    if (!test::editor_page_waits(run, "15", 14, 15, 0)) {
         result.failure = "page 2 did not show:\n" + run.screen_text();
         return result;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/editor_screens.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -20,11 +21,6 @@ namespace quorin::test {
 constexpr int WAIT_MS = 8000;
 
 inline const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
-constexpr char BANNER_TEXT[] = "Thank you for using QUORIN";
-constexpr char FIRST_PROMPT[] = "Enter The Name Of Your BBS";
-constexpr char CLOSING_TEXT[] = "Press Any Key To Exit To Operating System";
-// The row of the prompts, of the closing line and of the messages at an 80 x 25 terminal.
-constexpr int PROMPT_ROW = 23;
 
 // `options` with the editor as the program, run in `cwd`.
 inline PtyProgram::Options editor_options(const std::string& cwd, PtyProgram::Options options = {}) {

@@ -29,22 +29,10 @@ int fg_of(int attr) { return pc_colour_256(attr & 15); }
 
 const std::string BLOCK = "\u2588";
 
-// Waits until the banner stands finished on the screen: its opening effect has reached the
-// window's corners and the notice is there.
-bool banner_waits(PtyProgram& run) {
-    return run.wait_for([&] {
-        return run.cell(3, 0).glyph == "\u250c" && run.cell(21, 79).glyph == "\u2518" &&
-               run.row_text(12).find(BANNER_TEXT) != std::string::npos;
-    }, WAIT_MS);
-}
+bool banner_waits(PtyProgram& run) { return editor_banner_waits(run, WAIT_MS); }
 
-// Waits until the page whose first directory number is `first_number` stands finished on the
-// screen (its opening effect done) with the cursor in the field at (row, col).
 bool page_waits(PtyProgram& run, const std::string& first_number, int row, int col) {
-    return run.wait_for([&] {
-        return run.text(14, 11, 2) == first_number && run.cursor_row() == row &&
-               run.cursor_col() == col && run.cursor_visible();
-    }, WAIT_MS);
+    return editor_page_waits(run, first_number, row, col, WAIT_MS);
 }
 
 class EditorE2E : public ::testing::Test {
