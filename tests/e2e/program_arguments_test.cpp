@@ -60,11 +60,15 @@ TEST(ProgramArguments, OnlyTheExactArgumentsAloneAnswer) {
     }
 }
 
-TEST(ProgramArguments, AnswerThatCannotBeWrittenIsAFailure) {
+// A script that asks for the version on a full disk learns why it got nothing.
+TEST(ProgramArguments, AnswerThatCannotBeWrittenIsAFailureWithItsReason) {
     for (const char* program : PROGRAMS) {
-        SCOPED_TRACE(program);
-        EXPECT_EQ(run_program(program, {"--version"}, "/dev/full").exit_status, 1);
-        EXPECT_EQ(run_program(program, {"--help"}, "/dev/full").exit_status, 1);
+        for (const char* argument : {"--version", "--help"}) {
+            SCOPED_TRACE(std::string(program) + " " + argument);
+            ChildResult result = run_program(program, {argument}, "/dev/full");
+            EXPECT_EQ(result.exit_status, 1);
+            EXPECT_EQ(result.err, std::string(program) + ": cannot write to standard output: No space left on device\n");
+        }
     }
 }
 
