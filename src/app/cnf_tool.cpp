@@ -352,7 +352,7 @@ bool import_text_read(const std::string& name, std::istream& in, std::string& te
     } else {
         std::ifstream file(name, std::ios::binary);
         if (!file.is_open())
-            problem = std::string("cannot open: ") + config_error_text(errno);
+            problem = config_step_failed("open", errno);
         else
             problem = stream_read(file, text);
     }

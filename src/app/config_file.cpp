@@ -25,12 +25,17 @@ constexpr int MOST_LINKS = 40;
 
 constexpr mode_t WRITE_BITS = S_IWUSR | S_IWGRP | S_IWOTH;
 
+// Sets why a load or save failed, and the same after the file's name.
+void set_why(ConfigResult& result, const std::string& path, const std::string& why) {
+    result.why = why;
+    result.reason = path + ": " + why;
+}
+
 ConfigResult failure(ConfigFailure kind, const std::string& path, const std::string& why) {
     ConfigResult result;
     result.ok = false;
     result.failure = kind;
-    result.why = why;
-    result.reason = path + ": " + why;
+    set_why(result, path, why);
     result.consequence = config_not_changed(path);
     return result;
 }
@@ -42,7 +47,7 @@ void mark_damaged(ConfigResult& result, const std::string& path) {
 }
 
 ConfigResult failure_errno(ConfigFailure kind, const std::string& path, const char* step, int error) {
-    return failure(kind, path, std::string("cannot ") + step + ": " + config_error_text(error));
+    return failure(kind, path, config_step_failed(step, error));
 }
 
 char* bytes_of(ConfigRecord& record) { return reinterpret_cast<char*>(&record); }
@@ -106,10 +111,52 @@ std::string last_part_of(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+// The descriptor `fd` when it is open on a regular file; else it is closed, and -1 with `why`.
+int regular_file_only(int fd, std::string& why) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    close(fd);
+    why = "cannot open: it is not a regular file";
+    return -1;
+}
+
+// What looking at the link `name` (taken from `dir`) found.
+enum class LinkLook { READ, REPLACED, REFUSED };
+
+// Reads the target of the link `name` (taken from `dir`) when the link belongs to this user or
+// to root. It is checked and read through a descriptor that holds the link itself, so it
+// cannot be swapped between the check and the use. REPLACED: no link stands there any more;
+// REFUSED: `why` says why it is not followed.
+LinkLook trusted_link_read(int dir, const std::string& name, std::string& target, std::string& why) {
+    int link = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (link < 0) {
+        why = config_step_failed("open", errno);
+        return LinkLook::REFUSED;
+    }
+    struct stat st;
+    char bytes[PATH_MAX];
+    ssize_t length = -1;
+    bool is_link = fstat(link, &st) == 0 && S_ISLNK(st.st_mode);
+    bool trusted = is_link && (st.st_uid == geteuid() || st.st_uid == 0);
+    if (trusted) length = readlinkat(link, "", bytes, sizeof bytes - 1);
+    int read_error = errno;
+    close(link);
+    if (!is_link) return LinkLook::REPLACED;
+    if (!trusted) {
+        why = "cannot open: it is a symbolic link that belongs to another user";
+        return LinkLook::REFUSED;
+    }
+    if (length < 0) {
+        why = config_step_failed("open", read_error);
+        return LinkLook::REFUSED;
+    }
+    target.assign(bytes, std::size_t(length));
+    return LinkLook::READ;
+}
+
 // Opens `path` with `flags`. A link in the last place of the name is followed only when it
-// belongs to this user or to root; each link is checked and read through a descriptor that
-// holds the link itself, so it cannot be swapped between the check and the use. What is
-// opened must be a regular file. Returns the descriptor, or -1 with `why` set.
+// belongs to this user or to root (trusted_link_read); what is opened must be a regular file.
+// Returns the descriptor, or -1 with `why` set.
 int open_checked(const std::string& path, int flags, std::string& why) {
     std::string name = path;
     int dir = AT_FDCWD;  // the directory a relative name is taken from; ours to close if >= 0
@@ -121,43 +168,26 @@ int open_checked(const std::string& path, int flags, std::string& why) {
     for (int hop = 0; hop <= MOST_LINKS; ++hop) {
         // O_NONBLOCK: opening a pipe or a device that waits must not hang the program.
         int fd = openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 && errno != ELOOP)
-            return give_up(std::string("cannot open: ") + config_error_text(errno));
         if (fd >= 0) {
             if (dir >= 0) close(dir);
-            struct stat st;
-            if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                close(fd);
-                why = "cannot open: it is not a regular file";
-                return -1;
-            }
-            return fd;
+            return regular_file_only(fd, why);
         }
-        int link = openat(dir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (link < 0) return give_up(std::string("cannot open: ") + config_error_text(errno));
-        struct stat st;
-        char target[PATH_MAX];
-        ssize_t length = -1;
-        bool is_link = fstat(link, &st) == 0 && S_ISLNK(st.st_mode);
-        bool trusted = is_link && (st.st_uid == geteuid() || st.st_uid == 0);
-        if (trusted) length = readlinkat(link, "", target, sizeof target - 1);
-        int read_error = errno;
-        close(link);
-        if (!is_link) continue;  // replaced between the two looks: look again
-        if (!trusted) return give_up("cannot open: it is a symbolic link that belongs to another user");
-        if (length < 0) return give_up(std::string("cannot open: ") + config_error_text(read_error));
-        target[length] = '\0';
+        if (errno != ELOOP) return give_up(config_step_failed("open", errno));
+        std::string target, refusal;
+        LinkLook look = trusted_link_read(dir, name, target, refusal);
+        if (look == LinkLook::REPLACED) continue;  // replaced between the two looks: look again
+        if (look == LinkLook::REFUSED) return give_up(refusal);
         // A relative target is taken from the directory that holds the link.
         std::string parent = directory_of(name);
         if (target[0] != '/' && !parent.empty()) {
             int next = openat(dir, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (next < 0) return give_up(std::string("cannot open: ") + config_error_text(errno));
+            if (next < 0) return give_up(config_step_failed("open", errno));
             if (dir >= 0) close(dir);
             dir = next;
         }
         name = target;
     }
-    return give_up(std::string("cannot open: ") + config_error_text(ELOOP));
+    return give_up(config_step_failed("open", ELOOP));
 }
 
 // Flushes a directory, so that a name just linked into it survives a crash. Only a hint of
@@ -251,6 +281,49 @@ int space_reserve(int fd, const FileFront& front) {
     return posix_fallocate(fd, 0, CONFIG_RECORD_SIZE);
 }
 
+// Why the open file `fd` may not be saved now, or ok; `size` is set to its length.
+ConfigResult save_refusal(int fd, const std::string& path, off_t& size) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return failure_errno(ConfigFailure::WRITE, path, "check", errno);
+    // Another program cleared the write bits: it has taken the file under the convention.
+    if ((st.st_mode & WRITE_BITS) == 0) return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
+    // Deleted, or another file renamed over the name: the record would go with this one.
+    if (st.st_nlink == 0) return failure(ConfigFailure::WRITE, path, "cannot save: the file has been deleted");
+    size = st.st_size;
+    return {};
+}
+
+// Writes `out` over the front of the file, the space reserved first, and flushes it. Returns
+// 0, or the errno of the failure with `step` naming the step and `written` the bytes that
+// reached the file.
+int record_write(int fd, const FileFront& front, ConfigRecord& out, const char*& step, std::size_t& written) {
+    step = "reserve space";
+    written = 0;
+    int error = space_reserve(fd, front);
+    if (error == 0) {
+        step = "write";
+        error = write_all(fd, bytes_of(out), CONFIG_RECORD_SIZE, 0, &written);
+    }
+    if (error == 0 && fsync(fd) != 0) {
+        step = "flush to disk";
+        error = errno;
+    }
+    return error;
+}
+
+// The failure of `step` with `error` after `written` bytes went out, once the old bytes are
+// put back; when even that fails the file may be damaged.
+ConfigResult write_failure_undone(int fd, FileFront& front, const std::string& path, const char* step, int error,
+                                  std::size_t written) {
+    ConfigResult result = failure_errno(ConfigFailure::WRITE, path, step, error);
+    int undo = put_back(fd, front, written);
+    if (undo != 0) {
+        mark_damaged(result, path);
+        set_why(result, path, result.why + "; putting the old bytes back failed: " + config_error_text(undo));
+    }
+    return result;
+}
+
 }  // namespace
 
 void config_std_fds_open() {
@@ -308,15 +381,8 @@ ConfigResult config_save() {
     const std::string path = config_path.empty() ? CONFIG_FILE_NAME : config_path;
     int fd = config_handle;
     if (fd < 0) return failure(ConfigFailure::WRITE, path, "cannot write: the file is not open");
-    struct stat st;
-    if (fstat(fd, &st) != 0) return failure_errno(ConfigFailure::WRITE, path, "check", errno);
-    // Another program cleared the write bits: it has taken the file under the convention.
-    if ((st.st_mode & WRITE_BITS) == 0) return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
-    // Deleted, or another file renamed over the name: the record would go with this one.
-    if (st.st_nlink == 0) return failure(ConfigFailure::WRITE, path, "cannot save: the file has been deleted");
-
     FileFront front;
-    front.size = st.st_size;
+    if (ConfigResult refused = save_refusal(fd, path, front.size); !refused.ok) return refused;
     ssize_t got = read_front(fd, bytes_of(front.bytes), CONFIG_RECORD_SIZE);
     if (got < 0) return failure_errno(ConfigFailure::WRITE, path, "read", errno);
     front.count = std::size_t(got);
@@ -324,27 +390,10 @@ ConfigResult config_save() {
     record_from_front(on_disk, front.count);
     ConfigRecord out = changes_merged(on_disk);
 
-    const char* step = "reserve space";
+    const char* step = nullptr;
     std::size_t written = 0;
-    int error = space_reserve(fd, front);
-    if (error == 0) {
-        step = "write";
-        error = write_all(fd, bytes_of(out), CONFIG_RECORD_SIZE, 0, &written);
-    }
-    if (error == 0 && fsync(fd) != 0) {
-        step = "flush to disk";
-        error = errno;
-    }
-    if (error != 0) {
-        ConfigResult result = failure_errno(ConfigFailure::WRITE, path, step, error);
-        int undo = put_back(fd, front, written);
-        if (undo != 0) {
-            mark_damaged(result, path);
-            result.why += std::string("; putting the old bytes back failed: ") + config_error_text(undo);
-            result.reason = path + ": " + result.why;
-        }
-        return result;
-    }
+    if (int error = record_write(fd, front, out, step, written); error != 0)
+        return write_failure_undone(fd, front, path, step, error, written);
     // Kept only now: a later try must still tell the operator's changes from the disk's.
     config_record = out;
     config_handle = -1;
@@ -370,6 +419,10 @@ void config_close() {
 std::string config_not_changed(const std::string& path) { return path + " was not changed."; }
 
 const char* config_error_text(int error) { return std::strerror(error); }
+
+std::string config_step_failed(const char* step, int error) {
+    return std::string("cannot ") + step + ": " + config_error_text(error);
+}
 
 void config_file_reset() {
     config_close();

@@ -131,6 +131,9 @@ void config_close();
 // The system's text for an errno value (strerror).
 const char* config_error_text(int error);
 
+// A failed step as messages name it: "cannot <step>: <the system's text for error>".
+std::string config_step_failed(const char* step, int error);
+
 // Closes any open file and gives config_record, config_loaded and config_handle their initial
 // values.
 void config_file_reset();
