@@ -110,15 +110,7 @@ std::string value_problem(const ConfigSetting& setting, std::string_view value) 
 // asked to, every character outside ASCII).
 std::string json_text(std::string_view value) {
     std::string text;
-    for (char ch : value) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            text += ch;
-        } else {
-            text += char(0xC0 | (c >> 6));
-            text += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (char ch : value) utf8_append(text, static_cast<unsigned char>(ch));
     return text;
 }
 

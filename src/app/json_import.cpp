@@ -19,23 +19,7 @@ int hex_value(char c) {
     return -1;
 }
 
-void utf8_append(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
+constexpr char ENDS_IN_STRING[] = "the text ends inside a string";
 
 class Reader {
 public:
@@ -268,7 +252,7 @@ private:
             ++at_;
             return unicode_escape(out);
         }
-        if (end()) return fail("the text ends inside a string");
+        if (end()) return fail(ENDS_IN_STRING);
         return fail_at(at_ - 1, "'\\' followed by " + found() +
                                     " is no escape; the escapes are \\\" \\\\ \\/ \\b \\f \\n \\r \\t and \\uXXXX");
     }
@@ -276,7 +260,7 @@ private:
     bool string(std::string* out) {
         ++at_;  // the opening quote
         for (;;) {
-            if (end()) return fail("the text ends inside a string");
+            if (end()) return fail(ENDS_IN_STRING);
             auto c = static_cast<unsigned char>(text_[at_]);
             if (c == '"') {
                 ++at_;
