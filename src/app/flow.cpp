@@ -1,5 +1,6 @@
 #include "app/flow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -144,24 +145,31 @@ std::string shell_quoted(const std::string& word) {
     return quoted + "'";
 }
 
+// Whether every byte of `value` is a printable ASCII character (32-126): one that can be typed.
+bool typable(const std::string& value) {
+    return std::all_of(value.begin(), value.end(), [](char ch) {
+        auto c = static_cast<unsigned char>(ch);
+        return c >= 32 && c < 127;
+    });
+}
+
 // Writes on standard error the command line that applies every setting changed in this run,
 // so that nothing typed is lost when the file cannot take it now. Nothing when none changed.
-// A value with bytes that quorin-cnf refuses (left over from a damaged field) cannot be given
-// on a command line, and is named instead of being sent raw to the terminal.
+// A value with bytes that cannot be typed (left over from a damaged field) cannot be given on
+// a command line, and is named instead of being sent raw to the terminal.
 void rescue_print() {
-    std::string command = "quorin-cnf set";
+    constexpr char RESCUE_COMMAND[] = "quorin-cnf set";
+    std::string command = RESCUE_COMMAND;
     std::string left_out;
     for (const ConfigSetting& s : config_settings) {
         if (!config_setting_changed(s)) continue;
         std::string value = config_value_get(config_record, s);
-        bool plain = true;
-        for (char ch : value) plain = plain && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
-        if (plain)
+        if (typable(value))
             command += " " + shell_quoted(std::string(s.name) + "=" + value);
         else
             left_out += std::string(left_out.empty() ? "" : ", ") + s.name;
     }
-    if (command.size() > sizeof "quorin-cnf set" - 1)
+    if (command.size() > sizeof RESCUE_COMMAND - 1)
         std::fprintf(stderr, "The settings changed in this run can be saved with:\n%s\n", command.c_str());
     if (!left_out.empty())
         std::fprintf(stderr, "Left out, as they hold bytes that cannot be typed: %s\n", left_out.c_str());

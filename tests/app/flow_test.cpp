@@ -363,21 +363,39 @@ TEST_F(EditorFlow, FailedSaveStaysOnThePageAndEscTriesAgain) {
 }
 
 // Ctrl-C after a failed save leaves with status 4 and gives the changed settings back as one
-// quorin-cnf command, each NAME=VALUE quoted for a POSIX shell.
+// quorin-cnf command, each NAME=VALUE quoted for a POSIX shell. A changed value that still
+// holds a byte of a damaged field cannot be given on a command line: the setting is named
+// instead, and the byte never reaches the terminal.
 TEST_F(EditorFlow, CtrlCAfterAFailedSavePrintsTheCommandThatAppliesTheChanges) {
-    write_file(test::blank_record_bytes());
-    test::FileSizeLimit limit(1024);
-    at_field(keys_of("Joe's BBS"));
-    at_field({KEY_DOWN, 'c', ':', '\\', 'x', KEY_ESC});
-    at_save_failed({}, [] { editor_interrupt(); });
-    testing::internal::CaptureStderr();
-    int status = run();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 4);
-    EXPECT_EQ(err, path + ": cannot write: File too large\n" + path + " was not changed.\n"
-                   "The settings changed in this run can be saved with:\n"
-                   "quorin-cnf set 'board_name=Joe'\\''s BBS' 'xtract_directory=C:\\X'\n");
-    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
+    struct Case {
+        const char* board_on_disk;
+        const char* board_typed;
+        const char* rescue;
+    };
+    const Case cases[] = {
+        {"", "Joe's BBS",
+         "quorin-cnf set 'board_name=Joe'\\''s BBS' 'xtract_directory=C:\\X'\n"},
+        {"Night\x1bOwl", "D",
+         "quorin-cnf set 'xtract_directory=C:\\X'\n"
+         "Left out, as they hold bytes that cannot be typed: board_name\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board_typed);
+        Bytes file = test::blank_record_bytes();
+        put(file, BOARD, c.board_on_disk);
+        write_file(file);
+        test::FileSizeLimit limit(1024);
+        at_field(keys_of(c.board_typed));
+        at_field({KEY_DOWN, 'c', ':', '\\', 'x', KEY_ESC});
+        at_save_failed({}, [] { editor_interrupt(); });
+        testing::internal::CaptureStderr();
+        int status = run();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 4);
+        EXPECT_EQ(err, path + ": cannot write: File too large\n" + path + " was not changed.\n"
+                       "The settings changed in this run can be saved with:\n" + c.rescue);
+        EXPECT_EQ(file_bytes(), file);
+    }
 }
 
 // Ctrl-C leaves at the banner and on every page without writing anything, with status 130;
