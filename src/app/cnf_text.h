@@ -22,9 +22,6 @@ struct Utf8Char {
 // The character that starts at text[at] (at < text.size()).
 Utf8Char utf8_char(std::string_view text, std::size_t at);
 
-// Appends the UTF-8 form of character `code` (at most U+10FFFF) to `out`.
-void utf8_append(std::string& out, std::uint32_t code);
-
 // The text with every byte outside 32-126 written as \xNN: safe to send to a terminal.
 std::string printable(std::string_view text);
 

@@ -17,6 +17,7 @@
 #include "app/config_file.h"
 #include "app/config_record.h"
 #include "app/json_import.h"
+#include "console/utf8.h"
 #include "console/version.h"
 
 namespace quorin {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/cnf_text.h"
+#include "console/utf8.h"
 
 namespace quorin {
 
@@ -233,7 +234,7 @@ private:
                 return fail_at(start, "a high surrogate \\uD800-\\uDBFF must be followed by a low surrogate \\uDC00-\\uDFFF");
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         }
-        if (out) utf8_append(*out, std::uint32_t(code));
+        if (out) utf8_append(*out, char32_t(code));
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cnf_text.h"
+#include "console/utf8.h"
 
 namespace quorin {
 namespace {

@@ -17,6 +17,7 @@
 #include <vterm.h>
 
 #include "console/terminal/cp437.h"
+#include "console/utf8.h"
 
 namespace quorin::test {
 
@@ -47,23 +48,6 @@ const VTermScreenCallbacks SCREEN_CALLBACKS = {
     nullptr, nullptr,
 };
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 int colour_index(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
@@ -328,7 +312,7 @@ CellView PtyProgram::cell(int row, int col) const {
     view.glyph.clear();
     if (cell.chars[0] != 0) view.code_point = cell.chars[0];
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-        append_utf8(view.glyph, cell.chars[i]);
+        utf8_append(view.glyph, cell.chars[i]);
     if (view.glyph.empty()) view.glyph.push_back(' ');
     view.fg = colour_index(cell.fg, true);
     view.bg = colour_index(cell.bg, false);

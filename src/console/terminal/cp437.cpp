@@ -1,6 +1,9 @@
 #include "console/terminal/cp437.h"
 
 #include <array>
+#include <string>
+
+#include "console/utf8.h"
 
 namespace quorin {
 namespace {
@@ -45,19 +48,10 @@ struct Utf8Table {
     char text[256][4]{};  // at most three bytes of UTF-8 and the NUL
 
     Utf8Table() {
-        for (int ch = 0; ch < 256; ++ch) encode(GLYPHS[std::size_t(ch)], text[ch]);
-    }
-
-    static void encode(char32_t cp, char* out) {
-        if (cp < 0x80) {
-            out[0] = char(cp);
-        } else if (cp < 0x800) {
-            out[0] = char(0xC0 | (cp >> 6));
-            out[1] = char(0x80 | (cp & 0x3F));
-        } else {
-            out[0] = char(0xE0 | (cp >> 12));
-            out[1] = char(0x80 | ((cp >> 6) & 0x3F));
-            out[2] = char(0x80 | (cp & 0x3F));
+        for (int ch = 0; ch < 256; ++ch) {
+            std::string bytes;
+            utf8_append(bytes, GLYPHS[std::size_t(ch)]);
+            bytes.copy(text[ch], sizeof text[ch] - 1);
         }
     }
 };
