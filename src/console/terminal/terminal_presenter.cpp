@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/time.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -117,32 +116,15 @@ private:
     void flush(Moment moment, Send send = Send::PACED) {
         held_moment_ = moment;
         held_send_ = send;
-        if (send != Send::NOW && !pacing_.may_send(terminal_clock_ms())) {
-            take_answers(0);
-            held_ = !pacing_.may_send(terminal_clock_ms());
-            if (held_) return;
-        }
-        held_ = false;
+        held_ = send != Send::NOW && pacing_holds();
+        if (held_) return;
         out_.clear();
         int cells = 0;
         const bool remeasured = terminal_changed() || repaint_pending_;
         if (remeasured) measure();
-        if (!too_small_) {
-            bool follow = moment == Moment::WAITING;
-            view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
-                             follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
-            // On a slow line a frame in the middle of the drawing is tried first: if it would
-            // keep the line busy for long, it is not sent, and the terminal's shadow stays.
-            const bool trial = send == Send::PACED_SMALL && !remeasured && pacing_.slow_line();
-            TerminalShadow tried;
-            if (trial) tried = shadow_;
-            cells = render_frame(trial ? tried : shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_},
-                                 mode_, out_, traits_);
-            if (trial && pacing_.holds_long(out_.size())) {
-                held_ = true;
-                return;
-            }
-            if (trial) shadow_ = tried;
+        if (!too_small_ && !render(moment, send, remeasured, cells)) {
+            held_ = true;
+            return;
         }
         if (bell_pending_) out_ += '\a';
         bell_pending_ = false;
@@ -151,6 +133,32 @@ private:
         write_all(out_);
         pacing_.sent(out_.size(), ask, terminal_clock_ms());
         time_escapes();
+    }
+
+    // Whether the pacing holds a frame now: the terminal cannot have taken the last one, even
+    // counting the answers that have come meanwhile.
+    bool pacing_holds() {
+        if (pacing_.may_send(terminal_clock_ms())) return false;
+        take_answers(0);
+        return !pacing_.may_send(terminal_clock_ms());
+    }
+
+    // Renders the view of the screen into out_ and sets `cells` to the cells it wrote. On a
+    // slow line a frame in the middle of the drawing is tried first: if it would keep the line
+    // busy for long, it is not sent and the terminal's shadow stays (false).
+    bool render(Moment moment, Send send, bool remeasured, int& cells) {
+        const bool follow = moment == Moment::WAITING;
+        view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
+                         follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
+        const bool trial = send == Send::PACED_SMALL && !remeasured && pacing_.slow_line();
+        TerminalShadow tried;
+        if (trial) tried = shadow_;
+        cells = render_frame(trial ? tried : shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_},
+                             mode_, out_, traits_);
+        if (!trial) return true;
+        if (pacing_.holds_long(out_.size())) return false;
+        shadow_ = tried;
+        return true;
     }
 
     // While an answer of the terminal is awaited (an Esc sequence the user did not type), an
