@@ -374,6 +374,47 @@ bool scroll_view(TerminalShadow& shadow, const Frame& frame, std::string& out) {
     return true;
 }
 
+// Before a frame drawn anew: nothing the terminal holds is known any more (cursor, pen, saved
+// cursor); the line-drawing set is prepared, and the terminal known to be out of it.
+void forget_terminal(TerminalShadow& shadow, const TerminalTraits& traits, std::string& out) {
+    shadow.row = shadow.col = -1;
+    shadow.pen_known = false;
+    shadow.cursor_known = false;
+    shadow.saved.valid = false;
+    out += traits.glyphs.enable + traits.glyphs.leave;
+    shadow.line_drawing = false;
+}
+
+// Where the cursor stood, in which pen, before a frame's cells were drawn.
+struct CursorStart {
+    int row, col;
+    std::uint8_t pen;
+    bool pen_known;
+};
+
+// For cells drawn away from a cursor that stays put: saving the cursor before them and
+// restoring it after is often shorter than moving back, and it restores the pen too. When it
+// is, `cells` go into `out` between the two and the shadow has the cursor back at `start`.
+void return_by_restore(TerminalShadow& shadow, const CursorStart& start, std::string& cells, std::string& out) {
+    std::string back = shadow.row == start.row && shadow.col == start.col ? "" : cursor_move(shadow, start.row, start.col);
+    if (back.size() < 4) return;
+    out += SAVE_CURSOR + cells + RESTORE_CURSOR;
+    cells.clear();
+    shadow.row = start.row;
+    shadow.col = start.col;
+    shadow.pen_attr = start.pen;
+    shadow.pen_known = start.pen_known;
+    shadow.saved = {start.pen_known, start.row, start.col, start.pen, shadow.cursor_visible};
+}
+
+// The cursor to its place in the frame, shown.
+void cursor_show_at(TerminalShadow& shadow, const Frame& frame, std::string& out) {
+    move_to(shadow, frame.cursor_row, frame.cursor_col, out);
+    if (!shadow.cursor_known || !shadow.cursor_visible) out += "\x1b[?25h";
+    shadow.cursor_visible = true;
+    shadow.cursor_known = true;
+}
+
 }  // namespace
 
 int pc_colour_to_sgr(int pc_colour) {
@@ -423,15 +464,7 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     scroll_view(shadow, frame, out);
     bool repaint = !shadow.valid || !(shadow.view == frame.view);
     shadow.view = frame.view;
-    if (repaint) {
-        shadow.row = shadow.col = -1;
-        shadow.pen_known = false;
-        shadow.cursor_known = false;
-        shadow.saved.valid = false;
-        // The line-drawing set is prepared, and the terminal known to be out of it.
-        out += traits.glyphs.enable + traits.glyphs.leave;
-        shadow.line_drawing = false;
-    }
+    if (repaint) forget_terminal(shadow, traits, out);
     bool show = in_view(frame.view, frame.cursor_row, frame.cursor_col);
     // Hide the cursor first when it is to go, so it does not run along the updated cells.
     if (!show && (!shadow.cursor_known || shadow.cursor_visible)) {
@@ -439,13 +472,11 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
         shadow.cursor_visible = false;
         shadow.cursor_known = true;
     }
-    const int start_row = shadow.row, start_col = shadow.col;
-    const std::uint8_t start_pen = shadow.pen_attr;
-    const bool start_pen_known = shadow.pen_known;
+    const CursorStart start{shadow.row, shadow.col, shadow.pen_attr, shadow.pen_known};
     // Cells changed away from a cursor that stays put (a clock tick, a status text).
     const int first = repaint ? 0 : first_change(shadow, frame, mode);
-    const bool away = traits.save_restore && show && first >= 0 && start_row == frame.cursor_row &&
-                      start_col == frame.cursor_col;
+    const bool away = traits.save_restore && show && first >= 0 && start.row == frame.cursor_row &&
+                      start.col == frame.cursor_col;
     std::string cells;
     const Parking parking = away ? park(shadow, frame, first, mode, cells) : Parking::NONE;
     int jumps = 0;
@@ -460,30 +491,10 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
         shadow.cursor_visible = false;
     }
     if (parking == Parking::SAVED_HERE) shadow.saved.cursor_visible = shadow.cursor_visible;
-    if (away && parking == Parking::NONE) {
-        // Saving the cursor before and restoring it after is often shorter than moving back,
-        // and it restores the pen too.
-        std::string back = shadow.row == start_row && shadow.col == start_col
-                               ? ""
-                               : cursor_move(shadow, start_row, start_col);
-        if (4 <= back.size()) {
-            out += SAVE_CURSOR + cells + RESTORE_CURSOR;
-            cells.clear();
-            shadow.row = start_row;
-            shadow.col = start_col;
-            shadow.pen_attr = start_pen;
-            shadow.pen_known = start_pen_known;
-            shadow.saved = {start_pen_known, start_row, start_col, start_pen, shadow.cursor_visible};
-        }
-    }
+    if (away && parking == Parking::NONE) return_by_restore(shadow, start, cells, out);
     if (away) shadow.last_away_row = first / SCREEN_COLS;
     out += cells;
-    if (show) {
-        move_to(shadow, frame.cursor_row, frame.cursor_col, out);
-        if (!shadow.cursor_known || !shadow.cursor_visible) out += "\x1b[?25h";
-        shadow.cursor_visible = true;
-        shadow.cursor_known = true;
-    }
+    if (show) cursor_show_at(shadow, frame, out);
     shadow.valid = true;
     if (sent > RENDER_SYNC_CELLS) {
         out.insert(frame_start, RENDER_SYNC_BEGIN);
