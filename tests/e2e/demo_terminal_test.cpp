@@ -10,8 +10,6 @@ namespace {
 // The window's inside starts at screen row 3, column 3; its buffer is 11 x 74. The switches
 // are listed on screen row 17.
 constexpr int TOP = 3, LEFT = 3, SWITCHES_ROW = 17;
-constexpr KeyCode F3 = 256 + 0x3D, F4 = 256 + 0x3E, F5 = 256 + 0x3F, F6 = 256 + 0x40,
-                  F8 = 256 + 0x42;
 
 class DemoTerminal : public DemoE2E {
 protected:
@@ -21,7 +19,7 @@ protected:
         ASSERT_TRUE(run->wait_for_text("F3 insert off", DEMO_WAIT_MS, SWITCHES_ROW)) << run->screen_text();
     }
     void clear_window() {
-        run->send_key(F8);
+        run->send_key(KEY_F8);
         ASSERT_TRUE(run->wait_for_text("cursor row  0 column  0", DEMO_WAIT_MS, SWITCHES_ROW + 1));
     }
     std::string words(int count) {
@@ -44,7 +42,7 @@ TEST_F(DemoTerminal, ControlCharactersAndCursorKeysAreCarriedOut) {
     run->send_key(KEY_UP);
     run->send_key(KEY_UP);
     run->send_key(KEY_LEFT);
-    run->send_key(F3);
+    run->send_key(KEY_F3);
     ASSERT_TRUE(run->wait_for_text("F3 insert on", DEMO_WAIT_MS, SWITCHES_ROW));
     run->send("W");
     ASSERT_TRUE(wait_for_cells(TOP, LEFT, "abW      c")) << run->screen_text();
@@ -52,7 +50,7 @@ TEST_F(DemoTerminal, ControlCharactersAndCursorKeysAreCarriedOut) {
 }
 
 TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
-    run->send_key(F4);
+    run->send_key(KEY_F4);
     ASSERT_TRUE(run->wait_for_text("F4 wrap on", DEMO_WAIT_MS, SWITCHES_ROW));
     run->send(words(14) + "wrapping");  // "wrap" reaches the last column 73
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT, "wrapping")) << run->screen_text();
@@ -60,7 +58,7 @@ TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
 
     // Margins at columns 4 and 59: lines start at 4 and wrap at 59.
     clear_window();
-    run->send_key(F5);
+    run->send_key(KEY_F5);
     ASSERT_TRUE(run->wait_for_text("F5 margins on", DEMO_WAIT_MS, SWITCHES_ROW));
     run->send(words(11) + "wrapping");
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT, "    wrapping")) << run->screen_text();
@@ -70,7 +68,7 @@ TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
 }
 
 TEST_F(DemoTerminal, ParagraphModeRunsLinesTogetherAndIsPutBackOnLeaving) {
-    run->send_key(F6);
+    run->send_key(KEY_F6);
     ASSERT_TRUE(run->wait_for_text("F6 paragraph on", DEMO_WAIT_MS, SWITCHES_ROW));
     run->send("ab\ncd");  // a single line feed becomes a space
     ASSERT_TRUE(wait_for_cells(TOP, LEFT, "ab cd")) << run->screen_text();

@@ -2,6 +2,9 @@
 // ordinary words (lines, columns, ...).
 #include "console/terminal/capabilities.h"
 
+// Before the database's headers, whose macros would rename words of ours.
+#include "console/keyboard.h"
+
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
@@ -15,12 +18,12 @@ struct KeyName {
 };
 
 constexpr KeyName KEY_CAPABILITIES[] = {
-    {"kf1", 256 + 0x3B},   {"kf2", 256 + 0x3C},   {"kf3", 256 + 0x3D},   {"kf4", 256 + 0x3E},
-    {"kf5", 256 + 0x3F},   {"kf6", 256 + 0x40},   {"kf7", 256 + 0x41},   {"kf8", 256 + 0x42},
-    {"kf9", 256 + 0x43},   {"kf10", 256 + 0x44},  {"kf11", 256 + 0x85},  {"kf12", 256 + 0x86},
-    {"khome", 256 + 0x47}, {"kcuu1", 256 + 0x48}, {"kpp", 256 + 0x49},   {"kcub1", 256 + 0x4B},
-    {"kcuf1", 256 + 0x4D}, {"kend", 256 + 0x4F},  {"kcud1", 256 + 0x50}, {"knp", 256 + 0x51},
-    {"kich1", 256 + 0x52}, {"kdch1", 256 + 0x53}, {"kcbt", 256 + 0x0F},
+    {"kf1", KEY_F1},       {"kf2", KEY_F2},     {"kf3", KEY_F3},     {"kf4", KEY_F4},
+    {"kf5", KEY_F5},       {"kf6", KEY_F6},     {"kf7", KEY_F7},     {"kf8", KEY_F8},
+    {"kf9", KEY_F9},       {"kf10", KEY_F10},   {"kf11", KEY_F11},   {"kf12", KEY_F12},
+    {"khome", KEY_HOME},   {"kcuu1", KEY_UP},   {"kpp", KEY_PGUP},   {"kcub1", KEY_LEFT},
+    {"kcuf1", KEY_RIGHT},  {"kend", KEY_END},   {"kcud1", KEY_DOWN}, {"knp", KEY_PGDN},
+    {"kich1", KEY_INS},    {"kdch1", KEY_DEL},  {"kcbt", KEY_SHIFT_TAB},
 };
 
 bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }

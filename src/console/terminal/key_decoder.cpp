@@ -53,6 +53,9 @@ constexpr std::array<KeyForms, NAMED_KEYS> KEY_FORMS = {{
     {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL},
 }};
 
+// rxvt's arrows with a modifier: the final letters 'a' to 'd' (Shift after CSI, Ctrl after SS3).
+constexpr NamedKey RXVT_ARROWS[] = {NAMED_UP, NAMED_DOWN, NAMED_RIGHT, NAMED_LEFT};
+
 // Modifier bits as xterm encodes them in its parameter (parameter - 1).
 constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4;
 
@@ -127,10 +130,7 @@ int modifiers_of(const std::vector<int>& params) {
 KeyCode decode_csi(const std::string& body, char final) {
     if (body == "[" && final >= 'A' && final <= 'E') return named(NamedKey(NAMED_F1 + final - 'A'), 0);
     if (body.empty() && final == 'Z') return KEY_SHIFT_TAB;
-    if (body.empty() && final >= 'a' && final <= 'd') {       // rxvt: Shift and an arrow
-        static constexpr NamedKey arrows[] = {NAMED_UP, NAMED_DOWN, NAMED_RIGHT, NAMED_LEFT};
-        return named(arrows[final - 'a'], MOD_SHIFT);
-    }
+    if (body.empty() && final >= 'a' && final <= 'd') return named(RXVT_ARROWS[final - 'a'], MOD_SHIFT);
     std::vector<int> params;
     if (!parse_params(body, params)) return 0;
     NamedKey key{};
@@ -152,10 +152,7 @@ KeyCode decode_ss3(const std::string& body, char final) {
     std::vector<int> params;
     if (!parse_params(body, params) || params.size() > 1) return 0;
     int mods = params.empty() ? 0 : (params[0] - 1) & 7;
-    if (final >= 'a' && final <= 'd') {  // rxvt: Ctrl and an arrow
-        static constexpr NamedKey arrows[] = {NAMED_UP, NAMED_DOWN, NAMED_RIGHT, NAMED_LEFT};
-        return named(arrows[final - 'a'], MOD_CTRL);
-    }
+    if (final >= 'a' && final <= 'd') return named(RXVT_ARROWS[final - 'a'], MOD_CTRL);
     NamedKey key{};
     if (letter_key(final, key)) return named(key, mods);
     // The keypad in application mode.
