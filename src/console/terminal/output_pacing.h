@@ -3,9 +3,9 @@
 // long after the program has finished. So a frame of many cells (until the pace is known; then
 // a large one) is followed by the status request, which the terminal answers only once it has
 // taken everything before it; from the time that takes, the pacing knows how fast the terminal
-// takes bytes. No frame is sent while
-// an answer is awaited or while, at that pace, the terminal cannot have taken the last one:
-// the frames drawn meanwhile merge, and the next one sent is the screen as it then stands.
+// takes bytes. No frame is sent while an answer is awaited or while, at that pace, the
+// terminal cannot have taken the last one: the frames drawn meanwhile merge, and the next one
+// sent is the screen as it then stands.
 // Pure: byte counts and times in milliseconds come in, decisions come out.
 #pragma once
 
