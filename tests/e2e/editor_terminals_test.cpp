@@ -89,11 +89,13 @@ bool program_ended(PtyProgram& shell) {
 }
 
 // Writes to the terminal of process `pid` as another program would (`write`, `wall`): a
-// broadcast message over whatever it shows.
+// broadcast message over whatever it shows, which leaves the terminal in its line-drawing set
+// in both ways a terminal has (designated as G0, and shifted out to G1), reverse video on.
 void write_over_terminal_of(pid_t pid) {
     int fd = open_terminal_of(pid);
     ASSERT_GE(fd, 0);
-    std::string message = "\x1b[2J\x1b[10;5HBroadcast message from root: the system goes down at noon";
+    std::string message = "\x1b[2J\x1b[10;5HBroadcast message from root: the system goes down at noon"
+                          "\x1b(0\x1b)0\x0e\x1b[7m";
     ASSERT_EQ(write(fd, message.data(), message.size()), ssize_t(message.size()));
     close(fd);
 }
@@ -306,6 +308,17 @@ TEST_F(EditorTerminals, AtATooSmallTerminalCtrlLAndCtrlCStillWork) {
     EXPECT_EQ(run->stderr_text(), "QUORIN.CNF was not changed.\n");
     EXPECT_TRUE(run->modes_restored());
     EXPECT_EQ(file_bytes(cnf()), original);
+}
+
+// A program before it (cut short while drawing lines) left the terminal in its line-drawing
+// set: the editor's words still come out as letters.
+TEST_F(EditorTerminals, StartsInTheOrdinaryCharacterSetWhateverTheTerminalWasLeftIn) {
+    PtyProgram::Options options = editor(25, 80);
+    options.args = {"-c", "printf '\\033(0\\033)0\\016'; exec \"$0\"", options.program};
+    options.program = "/bin/sh";
+    auto run = start_editor(options);
+    pass_banner(*run, 4, 22);
+    EXPECT_TRUE(shows_page1(*run, 0, 0, 0, 25, 4)) << run->screen_text();
 }
 
 // Ctrl-L draws everything again after another program wrote over the screen.

@@ -25,7 +25,9 @@
 namespace quorin {
 namespace {
 
-constexpr char CLEAR_BYTES[] = "\x1b[0m\x1b[H\x1b[2J";
+// Default rendition and the ordinary character set (G0 as ASCII, shifted in), which the
+// program before this one, or one writing over the screen, may have left otherwise; cleared.
+constexpr char CLEAR_BYTES[] = "\x1b[0m\x0f\x1b(B\x1b[H\x1b[2J";
 
 constexpr KeyCode KEY_CTRL_L = 12;
 constexpr KeyCode KEY_CTRL_Z = 26;
