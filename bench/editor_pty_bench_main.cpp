@@ -44,8 +44,8 @@ using namespace quorin;
 using bench::capture;
 using bench::ScreenFrame;
 using bench::settle;
-using bench::WAIT_MS;
 using test::PtyProgram;
+using test::WAIT_MS;
 using Clock = std::chrono::steady_clock;
 
 constexpr int CLOCK_ROW = 1, CLOCK_COL = 69, CLOCK_WIDTH = 8;

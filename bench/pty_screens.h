@@ -10,8 +10,6 @@
 
 namespace quorin::bench {
 
-// How long a benchmark waits for the editor to show a step at full speed.
-constexpr int WAIT_MS = 8000;
 
 // Reads output until none has come for `quiet_ms`; returns the bytes that came.
 std::size_t settle(test::PtyProgram& run, int quiet_ms = 150);

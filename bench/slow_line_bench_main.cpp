@@ -26,8 +26,8 @@ namespace {
 
 using namespace quorin;
 using bench::ScreenFrame;
-using bench::WAIT_MS;
 using test::PtyProgram;
+using test::WAIT_MS;
 using Settings = bench::EditorBenchArgs;
 
 constexpr int LONG_WAIT_MS = 60000;  // the banner through 2400 bit/s takes some 20 s

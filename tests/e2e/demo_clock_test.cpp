@@ -26,24 +26,24 @@ TEST_F(DemoE2E, ClockTicksWhileTheProgramWaitsForAKey) {
     ASSERT_TRUE(run->wait_for([&] {
         started = clock_time(text(CLOCK_ROW, TEXT_COL, 34));
         return !started.empty();
-    }, DEMO_WAIT_MS)) << run->screen_text();
+    }, WAIT_MS)) << run->screen_text();
     // No key is pressed: only the idle hook can move the clock on.
     ASSERT_TRUE(run->wait_for([&] {
         std::string now = clock_time(text(CLOCK_ROW, TEXT_COL, 34));
         return !now.empty() && now != started;
     }, 3000)) << run->screen_text();
-    EXPECT_TRUE(run->wait_for_text("The idle hook ran", DEMO_WAIT_MS, CALLS_ROW)) << run->screen_text();
+    EXPECT_TRUE(run->wait_for_text("The idle hook ran", WAIT_MS, CALLS_ROW)) << run->screen_text();
     leave_screen_and_program();
 }
 
 TEST_F(DemoE2E, BeepRingsTheBellOncePerFigure) {
     open_screen(9, "Idle clock and beep");
-    ASSERT_TRUE(run->wait_for_text("Beeps: 0", DEMO_WAIT_MS, BEEPS_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Beeps: 0", WAIT_MS, BEEPS_ROW)) << run->screen_text();
     const int bells = run->bells();
     run->send("b");
-    ASSERT_TRUE(run->wait_for_text("Beeps: 1", DEMO_WAIT_MS, BEEPS_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Beeps: 1", WAIT_MS, BEEPS_ROW)) << run->screen_text();
     run->send("b");
-    ASSERT_TRUE(run->wait_for_text("Beeps: 2", DEMO_WAIT_MS, BEEPS_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Beeps: 2", WAIT_MS, BEEPS_ROW)) << run->screen_text();
     EXPECT_EQ(run->bells(), bells + 2);
     leave_screen_and_program();
 }

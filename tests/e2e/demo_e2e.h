@@ -16,7 +16,6 @@
 
 namespace quorin::test {
 
-constexpr int DEMO_WAIT_MS = 8000;
 constexpr const char* DEMO_MENU_TITLE = " The user-interface library ";
 
 // Box-drawing glyphs as the terminal shows them.
@@ -31,25 +30,25 @@ protected:
         options.program = QUORIN_BUILD_DIR "/quorin-demo";
         run = std::make_unique<PtyProgram>(options);
         ASSERT_TRUE(run->started());
-        ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
     }
 
     // Opens screen `number` (1-9) with its key and waits for `title` in the title line.
     void open_screen(int number, const std::string& title) {
         run->send(std::string(1, char('0' + number)));
-        ASSERT_TRUE(run->wait_for_text(title, DEMO_WAIT_MS, 0)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text(title, WAIT_MS, 0)) << run->screen_text();
     }
 
     // Esc back to the menu, Esc out of the program: status 0 and the terminal as it was.
     void leave_screen_and_program() {
         run->send_key(27);
-        ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
         leave_program();
     }
 
     void leave_program() {
         run->send_key(27);
-        ASSERT_TRUE(run->wait_exit(DEMO_WAIT_MS)) << run->screen_text();
+        ASSERT_TRUE(run->wait_exit(WAIT_MS)) << run->screen_text();
         EXPECT_EQ(run->exit_code(), 0) << run->stderr_text();
         EXPECT_TRUE(run->modes_restored());
         EXPECT_FALSE(run->alt_screen());
@@ -60,7 +59,7 @@ protected:
 
     // Waits until the cells from (row, col) read `expected`.
     bool wait_for_cells(int row, int col, const std::string& expected, int width) {
-        return run->wait_for([&] { return text(row, col, width) == expected; }, DEMO_WAIT_MS);
+        return run->wait_for([&] { return text(row, col, width) == expected; }, WAIT_MS);
     }
     bool wait_for_cells(int row, int col, const std::string& expected) {
         return wait_for_cells(row, col, expected, int(expected.size()));

@@ -12,7 +12,7 @@ constexpr int INFO_ROW = 22;
 
 TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
     open_screen(3, "Opening and closing effects");
-    ASSERT_TRUE(run->wait_for_text("effect_delay_base  2000   ready", DEMO_WAIT_MS, INFO_ROW));
+    ASSERT_TRUE(run->wait_for_text("effect_delay_base  2000   ready", WAIT_MS, INFO_ROW));
     std::vector<std::string> titles;
     for (const char* name : {"None", "Explode", "Grow", "Slide"})
         for (const char* size : {"16x5", "40x11", "70x19"})
@@ -26,7 +26,7 @@ TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
         for (const std::string& title : titles)
             if (screen.find(title) != std::string::npos) seen.insert(title);
         return run->row_text(INFO_ROW).find("done") != std::string::npos;
-    }, 4 * DEMO_WAIT_MS)) << run->screen_text();
+    }, 4 * WAIT_MS)) << run->screen_text();
     for (const std::string& title : titles) EXPECT_TRUE(seen.count(title)) << title;
     // Every closing effect ends with what lay under the window: here the blank background.
     for (int row = 1; row <= 19; ++row) EXPECT_EQ(text(row, 5, 70), std::string(70, ' ')) << row;
@@ -36,11 +36,11 @@ TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
 TEST_F(DemoE2E, EffectsDelaySettingIsPutBackWhenTheScreenIsLeft) {
     open_screen(3, "Opening and closing effects");
     run->send("++");
-    ASSERT_TRUE(run->wait_for_text("effect_delay_base  4000", DEMO_WAIT_MS, INFO_ROW));
+    ASSERT_TRUE(run->wait_for_text("effect_delay_base  4000", WAIT_MS, INFO_ROW));
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
     open_screen(3, "Opening and closing effects");
-    EXPECT_TRUE(run->wait_for_text("effect_delay_base  2000", DEMO_WAIT_MS, INFO_ROW));
+    EXPECT_TRUE(run->wait_for_text("effect_delay_base  2000", WAIT_MS, INFO_ROW));
     leave_screen_and_program();
 }
 

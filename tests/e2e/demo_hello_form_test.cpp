@@ -35,12 +35,12 @@ TEST(DemoHelloForm, RunsTheFormAndPrintsTheValuesAfterRestoringTheTerminal) {
     options.program = QUORIN_BUILD_DIR "/quorin-hello-form";
     PtyProgram run(options);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.wait_for_text("Who are you, and how old?", DEMO_WAIT_MS)) << run.screen_text();
+    ASSERT_TRUE(run.wait_for_text("Who are you, and how old?", WAIT_MS)) << run.screen_text();
     run.send("ada\r");  // X made the first letter a capital
     run.send("36\r");   // the last field: the form ends
-    ASSERT_TRUE(run.wait_for_text("Thank you.", DEMO_WAIT_MS)) << run.screen_text();
+    ASSERT_TRUE(run.wait_for_text("Thank you.", WAIT_MS)) << run.screen_text();
     run.send("x");
-    ASSERT_TRUE(run.wait_exit(DEMO_WAIT_MS)) << run.screen_text();
+    ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
     EXPECT_EQ(run.exit_code(), 0);
     EXPECT_TRUE(run.modes_restored());
     EXPECT_NE(run.output().find("name \"Ada                 \", age \" 36\""), std::string::npos)

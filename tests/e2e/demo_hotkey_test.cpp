@@ -15,18 +15,18 @@ protected:
     void SetUp() override {
         DemoE2E::SetUp();
         open_screen(8, "Hot key and key queue");
-        ASSERT_TRUE(run->wait_for_text("Note     context 3", DEMO_WAIT_MS)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text("Note     context 3", WAIT_MS)) << run->screen_text();
     }
     bool help_shown() const { return run->screen_text().find(" Help (F1) ") != std::string::npos; }
 };
 
 TEST_F(DemoHotkey, F1OpensHelpOverTheFieldOnlyWhereItHasAContext) {
     run->send_key(KEY_F1);
-    ASSERT_TRUE(run->wait_for_text("The name as it should be printed:", DEMO_WAIT_MS, NAME_ROW))
+    ASSERT_TRUE(run->wait_for_text("The name as it should be printed:", WAIT_MS, NAME_ROW))
         << run->screen_text();
     EXPECT_TRUE(help_shown());
     run->send("x");  // read by the help window, not typed into the field
-    ASSERT_TRUE(run->wait_for([&] { return !help_shown(); }, DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for([&] { return !help_shown(); }, WAIT_MS)) << run->screen_text();
     run->send("Bob");
     ASSERT_TRUE(wait_for_cells(NAME_ROW, FIELD_COL, "Bob ")) << run->screen_text();
 
@@ -41,10 +41,10 @@ TEST_F(DemoHotkey, F1OpensHelpOverTheFieldOnlyWhereItHasAContext) {
 
     run->send("\r");
     run->send_key(KEY_F1);
-    ASSERT_TRUE(run->wait_for_text("The city: up to 15 characters.", DEMO_WAIT_MS, CITY_ROW))
+    ASSERT_TRUE(run->wait_for_text("The city: up to 15 characters.", WAIT_MS, CITY_ROW))
         << run->screen_text();
     run->send_key(27);  // Esc closes the help; the form goes on
-    ASSERT_TRUE(run->wait_for([&] { return !help_shown(); }, DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for([&] { return !help_shown(); }, WAIT_MS)) << run->screen_text();
     run->send("Oslo");
     ASSERT_TRUE(wait_for_cells(CITY_ROW, FIELD_COL, "Oslo ")) << run->screen_text();
     leave_screen_and_program();

@@ -19,12 +19,12 @@ TEST_F(DemoE2E, MenuCursorKeysChooseAndEnterOpens) {
     run->send_key(KEY_DOWN);
     run->send_key(KEY_DOWN);
     ASSERT_TRUE(run->wait_for([&] { return run->cell(FIRST_ITEM_ROW + 2, ITEM_COL + 4).bg == pc_colour_256(1); },
-                              DEMO_WAIT_MS))
+                              WAIT_MS))
         << run->screen_text();
     EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).fg, pc_colour_256(11));
     EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).bg, pc_colour_256(0));
     run->send_key(13);
-    ASSERT_TRUE(run->wait_for_text("Opening and closing effects", DEMO_WAIT_MS, 0)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Opening and closing effects", WAIT_MS, 0)) << run->screen_text();
     leave_screen_and_program();
 }
 

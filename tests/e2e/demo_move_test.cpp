@@ -19,7 +19,7 @@ protected:
     }
     void start_move() {
         run->send_key(KEY_F2);
-        ASSERT_TRUE(run->wait_for_text(MOVE_HELP, DEMO_WAIT_MS, 24)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text(MOVE_HELP, WAIT_MS, 24)) << run->screen_text();
     }
 };
 
@@ -35,14 +35,14 @@ TEST_F(DemoMove, F2ThenArrowsAndReturnMoveTheWindow) {
     EXPECT_EQ(text(3, 4, 2), "  ");
     EXPECT_EQ(text(4, 8, 24), "F2, then arrows move me.");
     // The status line is the screen's own again.
-    EXPECT_TRUE(run->wait_for_text("choose a window", DEMO_WAIT_MS, 24));
+    EXPECT_TRUE(run->wait_for_text("choose a window", WAIT_MS, 24));
     leave_screen_and_program();
 }
 
 TEST_F(DemoMove, SizeModeGrowsTheWindowUpToItsBuffer) {
     start_move();
     run->send_key(KEY_END);
-    ASSERT_TRUE(run->wait_for_text("Use Arrows to Change Size", DEMO_WAIT_MS, 24)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Use Arrows to Change Size", WAIT_MS, 24)) << run->screen_text();
     for (int i = 0; i < 20; ++i) run->send_key(KEY_DOWN);   // the buffer has 12 rows: 6 more
     for (int i = 0; i < 3; ++i) run->send_key(KEY_RIGHT);
     run->send_key(13);
@@ -58,7 +58,7 @@ TEST_F(DemoMove, FixedWindowRefusesTheMove) {
     run->send_key(KEY_F2);  // consumed, nothing moves, no frame, no help line
     run->send_key(KEY_RIGHT);
     run->send("m");
-    ASSERT_TRUE(run->wait_for_text("returned -2: WIN_FIXED", DEMO_WAIT_MS, CORNERS_ROW + 3))
+    ASSERT_TRUE(run->wait_for_text("returned -2: WIN_FIXED", WAIT_MS, CORNERS_ROW + 3))
         << run->screen_text();
     EXPECT_EQ(text(CORNERS_ROW + 2, CORNERS_COL, 37), "> window 3: rows 13-17, columns 20-59");
     EXPECT_EQ(run->row_text(24).find("Use Arrows"), std::string::npos);
@@ -67,11 +67,11 @@ TEST_F(DemoMove, FixedWindowRefusesTheMove) {
 
 TEST_F(DemoMove, MoveKeyIsSwitchedOffAgainInTheMenu) {
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
     // Were F2 still the move key, it would start moving the menu and swallow the 9.
     run->send_key(KEY_F2);
     run->send("9");
-    ASSERT_TRUE(run->wait_for_text("Idle clock and beep", DEMO_WAIT_MS, 0)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Idle clock and beep", WAIT_MS, 0)) << run->screen_text();
     leave_screen_and_program();
 }
 

@@ -44,7 +44,7 @@ TEST_F(DemoScroll, CursorKeysScrollTheViewAfterTheCursor) {
     open_screen(2, "Large buffer");
     expect_view(0, 0);
     press(KEY_DOWN, 9);  // still inside the view
-    ASSERT_TRUE(run->wait_for_text("cursor at buffer row  9, column   0", DEMO_WAIT_MS, 18));
+    ASSERT_TRUE(run->wait_for_text("cursor at buffer row  9, column   0", WAIT_MS, 18));
     expect_view(0, 0);
     press(KEY_DOWN, 3);  // three past it: the view follows just far enough
     expect_view(3, 0);
@@ -54,7 +54,7 @@ TEST_F(DemoScroll, CursorKeysScrollTheViewAfterTheCursor) {
     expect_view(3, 8);
     press(KEY_RIGHT, 3);
     expect_view(3, 16);
-    EXPECT_TRUE(run->wait_for_text("view from buffer row  3, column  16", DEMO_WAIT_MS, 19));
+    EXPECT_TRUE(run->wait_for_text("view from buffer row  3, column  16", WAIT_MS, 19));
     // The far corner of the buffer: the view ends at its last row and column.
     run->send_key(KEY_END);
     press(KEY_PGDN, 6);

@@ -16,11 +16,11 @@ protected:
     void SetUp() override {
         DemoE2E::SetUp();
         open_screen(5, "Terminal window");
-        ASSERT_TRUE(run->wait_for_text("F3 insert off", DEMO_WAIT_MS, SWITCHES_ROW)) << run->screen_text();
+        ASSERT_TRUE(run->wait_for_text("F3 insert off", WAIT_MS, SWITCHES_ROW)) << run->screen_text();
     }
     void clear_window() {
         run->send_key(KEY_F8);
-        ASSERT_TRUE(run->wait_for_text("cursor row  0 column  0", DEMO_WAIT_MS, SWITCHES_ROW + 1));
+        ASSERT_TRUE(run->wait_for_text("cursor row  0 column  0", WAIT_MS, SWITCHES_ROW + 1));
     }
     std::string words(int count) {
         std::string text;
@@ -43,7 +43,7 @@ TEST_F(DemoTerminal, ControlCharactersAndCursorKeysAreCarriedOut) {
     run->send_key(KEY_UP);
     run->send_key(KEY_LEFT);
     run->send_key(KEY_F3);
-    ASSERT_TRUE(run->wait_for_text("F3 insert on", DEMO_WAIT_MS, SWITCHES_ROW));
+    ASSERT_TRUE(run->wait_for_text("F3 insert on", WAIT_MS, SWITCHES_ROW));
     run->send("W");
     ASSERT_TRUE(wait_for_cells(TOP, LEFT, "abW      c")) << run->screen_text();
     leave_screen_and_program();
@@ -51,7 +51,7 @@ TEST_F(DemoTerminal, ControlCharactersAndCursorKeysAreCarriedOut) {
 
 TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
     run->send_key(KEY_F4);
-    ASSERT_TRUE(run->wait_for_text("F4 wrap on", DEMO_WAIT_MS, SWITCHES_ROW));
+    ASSERT_TRUE(run->wait_for_text("F4 wrap on", WAIT_MS, SWITCHES_ROW));
     run->send(words(14) + "wrapping");  // "wrap" reaches the last column 73
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT, "wrapping")) << run->screen_text();
     EXPECT_EQ(text(TOP, LEFT + 65, 9), "word     ");
@@ -59,7 +59,7 @@ TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
     // Margins at columns 4 and 59: lines start at 4 and wrap at 59.
     clear_window();
     run->send_key(KEY_F5);
-    ASSERT_TRUE(run->wait_for_text("F5 margins on", DEMO_WAIT_MS, SWITCHES_ROW));
+    ASSERT_TRUE(run->wait_for_text("F5 margins on", WAIT_MS, SWITCHES_ROW));
     run->send(words(11) + "wrapping");
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT, "    wrapping")) << run->screen_text();
     EXPECT_EQ(text(TOP, LEFT, 8), "    word");
@@ -69,15 +69,15 @@ TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
 
 TEST_F(DemoTerminal, ParagraphModeRunsLinesTogetherAndIsPutBackOnLeaving) {
     run->send_key(KEY_F6);
-    ASSERT_TRUE(run->wait_for_text("F6 paragraph on", DEMO_WAIT_MS, SWITCHES_ROW));
+    ASSERT_TRUE(run->wait_for_text("F6 paragraph on", WAIT_MS, SWITCHES_ROW));
     run->send("ab\ncd");  // a single line feed becomes a space
     ASSERT_TRUE(wait_for_cells(TOP, LEFT, "ab cd")) << run->screen_text();
     EXPECT_EQ(text(TOP + 1, LEFT, 2), "  ");
 
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
     open_screen(5, "Terminal window");
-    ASSERT_TRUE(run->wait_for_text("F6 paragraph off", DEMO_WAIT_MS, SWITCHES_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("F6 paragraph off", WAIT_MS, SWITCHES_ROW)) << run->screen_text();
     run->send("ab\ncd");  // a line feed moves down again
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT + 2, "cd")) << run->screen_text();
     EXPECT_EQ(text(TOP, LEFT, 3), "ab ");

@@ -23,12 +23,12 @@ protected:
 
 TEST_F(DemoTextForm, EveryPictureCharacterAndTheDateCheck) {
     run->send("023126\r");  // the slashes are passed over; February has no 31st
-    ASSERT_TRUE(run->wait_for_text("Refused: month 02 of year 26 has days 01 to 28.", DEMO_WAIT_MS,
+    ASSERT_TRUE(run->wait_for_text("Refused: month 02 of year 26 has days 01 to 28.", WAIT_MS,
                                    MESSAGE_ROW))
         << run->screen_text();
     // The cursor starts again on the day: typing 28 replaces it.
     run->send("28\r");
-    ASSERT_TRUE(run->wait_for_text("Date accepted.", DEMO_WAIT_MS, MESSAGE_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Date accepted.", WAIT_MS, MESSAGE_ROW)) << run->screen_text();
     EXPECT_EQ(text(4, FIELD_COL, 8), "02/28/26");
     ASSERT_TRUE(wait_for_cells(PROMPT_ROW, PROMPT_COL, "A name: letters only")) << run->screen_text();
 
@@ -38,7 +38,7 @@ TEST_F(DemoTextForm, EveryPictureCharacterAndTheDateCheck) {
     ASSERT_TRUE(wait_for_cells(PROMPT_ROW, PROMPT_COL, "Free text")) << run->screen_text();
     run->send("Hi there\r");  // x: anything, as typed
     ASSERT_TRUE(run->wait_for_text("Form ended with Enter: 02/28/26 | SMITH      | AB-1Z | Hi there",
-                                   DEMO_WAIT_MS, RESULT_ROW))
+                                   WAIT_MS, RESULT_ROW))
         << run->screen_text();
     EXPECT_EQ(text(6, FIELD_COL, 10), "SMITH     ");
     EXPECT_EQ(text(8, FIELD_COL, 5), "AB-1Z");
@@ -48,28 +48,28 @@ TEST_F(DemoTextForm, EveryPictureCharacterAndTheDateCheck) {
 
 TEST_F(DemoTextForm, BadMonthStartsTheCursorOnTheMonth) {
     run->send("13\r");
-    ASSERT_TRUE(run->wait_for_text("Refused: the month must be 01 to 12.", DEMO_WAIT_MS, MESSAGE_ROW))
+    ASSERT_TRUE(run->wait_for_text("Refused: the month must be 01 to 12.", WAIT_MS, MESSAGE_ROW))
         << run->screen_text();
     run->send("11\r");
-    ASSERT_TRUE(run->wait_for_text("Date accepted.", DEMO_WAIT_MS, MESSAGE_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Date accepted.", WAIT_MS, MESSAGE_ROW)) << run->screen_text();
     EXPECT_EQ(text(4, FIELD_COL, 8), "11/15/26");
     leave_screen_and_program();
 }
 
 TEST_F(DemoTextForm, InsertModeShiftsTheRunAndIsPutBackOnLeaving) {
-    ASSERT_TRUE(run->wait_for_text("Insert mode: off", DEMO_WAIT_MS, INSERT_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Insert mode: off", WAIT_MS, INSERT_ROW)) << run->screen_text();
     run->send("\r");  // on to the name
     run->send("ADA\r\r\r");  // the form ends and starts again on the date
-    ASSERT_TRUE(run->wait_for_text("Form ended with Enter", DEMO_WAIT_MS, RESULT_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Form ended with Enter", WAIT_MS, RESULT_ROW)) << run->screen_text();
     run->send_key(KEY_INS);
-    ASSERT_TRUE(run->wait_for_text("Insert mode: on", DEMO_WAIT_MS, INSERT_ROW)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text("Insert mode: on", WAIT_MS, INSERT_ROW)) << run->screen_text();
     run->send("\rL");  // inserted before ADA, which moves right
     ASSERT_TRUE(wait_for_cells(6, FIELD_COL, "LADA      ")) << run->screen_text();
 
     run->send_key(27);
-    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
     open_screen(6, "Text fields and pictures");
-    EXPECT_TRUE(run->wait_for_text("Insert mode: off", DEMO_WAIT_MS, INSERT_ROW)) << run->screen_text();
+    EXPECT_TRUE(run->wait_for_text("Insert mode: off", WAIT_MS, INSERT_ROW)) << run->screen_text();
     leave_screen_and_program();
 }
 

@@ -12,7 +12,7 @@ constexpr int ROW = 5;
 
 TEST_F(DemoE2E, WindowsShowEveryBoxStyleAndSchemeColours) {
     open_screen(1, "Overlapping windows");
-    ASSERT_TRUE(run->wait_for_text(" Scheme 9 ", DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(" Scheme 9 ", WAIT_MS)) << run->screen_text();
     EXPECT_EQ(run->cell(1, 2).glyph, "\u2554");   // scheme 0: double
     EXPECT_EQ(run->cell(4, 6).glyph, "\u250C");   // scheme 1: single
     EXPECT_EQ(run->cell(7, 10).glyph, "\u2552");  // scheme 2: single sides, double top
@@ -28,7 +28,7 @@ TEST_F(DemoE2E, WindowsShowEveryBoxStyleAndSchemeColours) {
 
 TEST_F(DemoE2E, WindowsRaiseHideAndComeBackAtTheirStackingPlace) {
     open_screen(1, "Overlapping windows");
-    ASSERT_TRUE(run->wait_for_text(" Scheme 9 ", DEMO_WAIT_MS)) << run->screen_text();
+    ASSERT_TRUE(run->wait_for_text(" Scheme 9 ", WAIT_MS)) << run->screen_text();
     EXPECT_EQ(text(ROW, 4, 2), "pr");
     EXPECT_EQ(run->cell(ROW, 6).glyph, GLYPH_SINGLE_VERTICAL);
 

@@ -17,9 +17,6 @@
 
 namespace quorin::test {
 
-// How long a test waits for the editor to show what it expects.
-constexpr int WAIT_MS = 8000;
-
 inline const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
 
 // `options` with the editor as the program, run in `cwd`.

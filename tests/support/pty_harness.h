@@ -37,6 +37,10 @@ struct VTermScreen;
 
 namespace quorin::test {
 
+// How long the tests and benchmarks give a program at full speed to show what they expect:
+// far longer than it ever takes, so that only a fault makes them wait it out.
+constexpr int WAIT_MS = 8000;
+
 // One cell of the emulated terminal.
 struct CellView {
     std::string glyph;  // UTF-8; a blank cell is " "
