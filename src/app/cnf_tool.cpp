@@ -17,6 +17,7 @@
 #include "app/config_file.h"
 #include "app/config_record.h"
 #include "app/json_import.h"
+#include "console/program_arguments.h"
 #include "console/utf8.h"
 #include "console/version.h"
 
@@ -429,9 +430,7 @@ int output_send(const Output& text, std::ostream& out, std::ostream& err) {
     out.write(text.data(), std::streamsize(text.size()));
     out.flush();
     if (out) return EXIT_OK;
-    int error = errno;
-    err << PROGRAM << ": cannot write to standard output"
-        << (error != 0 ? std::string(": ") + config_error_text(error) : std::string()) << "\n";
+    err << output_failed_message(PROGRAM, errno) << "\n";
     return EXIT_OUTPUT_FAILED;
 }
 

@@ -19,10 +19,14 @@ int answer_help_or_version(int argc, char** argv, const char* name, const char* 
         return -1;
     }
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    const int error = errno;
-    std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", name, error != 0 ? ": " : "",
-                 error != 0 ? std::strerror(error) : "");
+    std::fprintf(stderr, "%s\n", output_failed_message(name, errno).c_str());
     return 1;
+}
+
+std::string output_failed_message(const char* name, int error) {
+    std::string message = std::string(name) + ": cannot write to standard output";
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    return message;
 }
 
 }  // namespace quorin

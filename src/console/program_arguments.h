@@ -2,6 +2,8 @@
 // `--version`, each exactly and alone.
 #pragma once
 
+#include <string>
+
 namespace quorin {
 
 // When the only argument is `--help`, prints `usage` (the program's own lines); when it is
@@ -9,5 +11,10 @@ namespace quorin {
 // 1 when standard output could not take the text (said on standard error, with the reason). Any
 // other command line: -1, nothing printed.
 int answer_help_or_version(int argc, char** argv, const char* name, const char* usage);
+
+// The line that says standard output could not take a program's text: "<name>: cannot write
+// to standard output", and ": <the system's reason>" when `error` (an errno value) is not 0.
+// Without a newline.
+std::string output_failed_message(const char* name, int error);
 
 }  // namespace quorin
