@@ -266,37 +266,44 @@ std::string not_a_pair(const std::string& arg) {
     return "\"" + printable(arg) + "\" is not a NAME=VALUE pair";
 }
 
+// set NAME=VALUE ... [FILE]: every pair checked (each problem reported), into `changes`.
+// Setting names never hold "=", so the first "=" of a pair ends its name. The last operand
+// that holds no "=" is the FILE only if it exists, may be created by its name, or --create was
+// given: a mistyped pair (a ":" for the "=") must not become a new file. Returns EXIT_OK, or
+// the status to end with.
+int pairs_read(const std::vector<std::string>& operands, bool create, Target& target, std::vector<Change>& changes,
+               std::ostream& err) {
+    std::size_t pairs = 0;
+    while (pairs < operands.size() && is_pair(operands[pairs])) ++pairs;
+    if (operands.size() > pairs + 1) return usage_error(err, not_a_pair(operands[pairs]));
+    target = target_of(operands, pairs, create);
+    if (pairs < operands.size() && !target.may_create && !file_exists(target.path))
+        return usage_error(err, not_a_pair(target.path) + ", nor an existing file");
+    bool accepted = true;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        std::string_view pair = operands[i];
+        std::size_t equals = pair.find('=');
+        accepted = change_add(changes, pair.substr(0, equals), pair.substr(equals + 1), err) && accepted;
+    }
+    return accepted ? EXIT_OK : EXIT_ERROR;
+}
+
 // set NAME VALUE [FILE], or set NAME=VALUE ... [FILE] when the first operand holds "=".
-// Setting names never hold "=", so the first "=" of a pair ends its name. The last operand of
-// pairs that holds no "=" is the FILE only if it exists, may be created by its name, or
-// --create was given: a mistyped pair (a ":" for the "=") must not become a new file.
 int command_set(const Arguments& args, std::ostream& err) {
     if (std::string problem = option_unknown(args, {"--create"}); !problem.empty()) return usage_error(err, problem);
     const auto& operands = args.operands;
     const bool create = args.has("--create");
     if (operands.empty()) return usage_error(err, "set needs NAME VALUE or NAME=VALUE");
     std::vector<Change> changes;
-    bool accepted = true;
     Target target;
-    if (!is_pair(operands[0])) {
+    if (is_pair(operands[0])) {
+        if (int status = pairs_read(operands, create, target, changes, err); status != EXIT_OK) return status;
+    } else {
         if (operands.size() < 2 || operands.size() > 3)
             return usage_error(err, "set takes NAME VALUE and at most one FILE");
         target = target_of(operands, 2, create);
-        accepted = change_add(changes, operands[0], operands[1], err);
-    } else {
-        std::size_t pairs = 0;
-        while (pairs < operands.size() && is_pair(operands[pairs])) ++pairs;
-        if (operands.size() > pairs + 1) return usage_error(err, not_a_pair(operands[pairs]));
-        target = target_of(operands, pairs, create);
-        if (pairs < operands.size() && !target.may_create && !file_exists(target.path))
-            return usage_error(err, not_a_pair(target.path) + ", nor an existing file");
-        for (std::size_t i = 0; i < pairs; ++i) {
-            std::string_view pair = operands[i];
-            std::size_t equals = pair.find('=');
-            accepted = change_add(changes, pair.substr(0, equals), pair.substr(equals + 1), err) && accepted;
-        }
+        if (!change_add(changes, operands[0], operands[1], err)) return EXIT_ERROR;
     }
-    if (!accepted) return EXIT_ERROR;
     return config_change(target, changes, err);
 }
 
