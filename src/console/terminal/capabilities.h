@@ -25,10 +25,11 @@ struct TerminalCapabilities {
 bool terminal_capabilities(const char* term, const char* colorterm, TerminalCapabilities& caps, std::string& why);
 
 // An xterm-compatible terminal: the decoder's built-in key forms, the cursor saved and
-// restored, cells erased in the background colour, xterm's line drawing, and the colours that COLORTERM (null when
-// unset) and the type's name suggest: 256 for "truecolor", "24bit", a name with "256color" or
-// one of the newer terminals that all have them; 16 for "16color" or "88color" in the name;
-// none for a "mono" type; else 8.
+// restored, cells erased in the background colour, xterm's line drawing, and the colours that
+// COLORTERM (null when unset) and the type's name suggest: 256 for a COLORTERM of "truecolor",
+// "24bit" or one holding "256", a name with "256color" or "direct", or one of the newer
+// terminals that all have them; 16 for "16color" or "88color" in the name; none for a "mono"
+// type; else 8.
 TerminalCapabilities builtin_capabilities(const char* term, const char* colorterm);
 
 // The end of every refusal over TERM: what to do about it.
