@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -208,24 +206,6 @@ TEST_F(EditorE2E, ReadOnlyFileIsRefusedOnStandardErrorAndLeftUntouched) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_TRUE(run->modes_restored());
     EXPECT_FALSE(run->alt_screen());
-}
-
-TEST_F(EditorE2E, SignalsFromOutsideEndTheEditorWithoutSaving) {
-    for (int signal_number : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal_number);
-        std::string file = blank_record();
-        put(file, BOARD, "Untouched");
-        file_write(cnf(), file);
-        auto run = start();
-        pass_banner(*run);
-        run->send("abc");
-        ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
-        run->kill_with(signal_number);
-        ASSERT_TRUE(run->wait_exit(WAIT_MS));
-        EXPECT_EQ(run->term_signal(), signal_number);
-        EXPECT_EQ(file_bytes(cnf()), file);
-        EXPECT_TRUE(run->modes_restored());
-    }
 }
 
 TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {

@@ -88,25 +88,28 @@ protected:
     TempDir dir;
 };
 
-// SIGTERM and SIGHUP are tested with the editor's flow; the interrupt from outside (Ctrl-C is
-// a key in raw mode, so only kill sends it) must leave the same way.
-TEST_F(EditorFaults, InterruptWhileAFieldIsEditedEndsWithoutSavingAndGivesTheTerminalBack) {
-    std::string file = blank_record();
-    put(file, BOARD, "Untouched");
-    file_write(cnf(), file);
-    auto run = start();
-    pass_banner_to_first_prompt(*run);
-    run->send("abc");
-    ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
-    EXPECT_EQ(run->text(4, 22, 3), "abc");
-    run->kill_with(SIGINT);
-    ASSERT_TRUE(run->wait_exit(WAIT_MS));
-    EXPECT_EQ(run->term_signal(), SIGINT) << "ended by the signal's own action, as the shell expects";
-    EXPECT_EQ(file_bytes(cnf()), file);
-    EXPECT_TRUE(run->modes_restored());
-    EXPECT_FALSE(run->alt_screen());
-    EXPECT_TRUE(cursor_shown_at_end(run->output()));
-    EXPECT_EQ(run->stderr_text(), "");
+// Signals from outside while a field is edited: a termination, a hang-up and the interrupt
+// (Ctrl-C is a key in raw mode, so only kill sends it) each end the editor without saving.
+TEST_F(EditorFaults, SignalsWhileAFieldIsEditedEndWithoutSavingAndGiveTheTerminalBack) {
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        std::string file = blank_record();
+        put(file, BOARD, "Untouched");
+        file_write(cnf(), file);
+        auto run = start();
+        pass_banner_to_first_prompt(*run);
+        run->send("abc");
+        ASSERT_TRUE(run->wait_for([&] { return run->cursor_col() == 25; }, WAIT_MS)) << run->screen_text();
+        EXPECT_EQ(run->text(4, 22, 3), "abc");
+        run->kill_with(signal_number);
+        ASSERT_TRUE(run->wait_exit(WAIT_MS));
+        EXPECT_EQ(run->term_signal(), signal_number) << "ended by the signal's own action, as the shell expects";
+        EXPECT_EQ(file_bytes(cnf()), file);
+        EXPECT_TRUE(run->modes_restored());
+        EXPECT_FALSE(run->alt_screen());
+        EXPECT_TRUE(cursor_shown_at_end(run->output()));
+        EXPECT_EQ(run->stderr_text(), "");
+    }
 }
 
 // A name that cannot be loaded as a file: a directory, and a pipe, whose reading would hang a
