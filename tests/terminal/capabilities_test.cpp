@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "console/keyboard.h"
 
 namespace quorin {
 namespace {
@@ -40,6 +43,34 @@ TEST(TerminalCapabilities, UnknownTypeGetsTheBuiltInsAndDumbIsRefusedSayingWhatT
     EXPECT_FALSE(terminal_capabilities("dumb", nullptr, caps, why));
     EXPECT_NE(why.find("cannot place the cursor"), std::string::npos) << why;
     EXPECT_NE(why.find(TERM_HINT), std::string::npos) << why;
+}
+
+// The key strings of real entries (those every system has) mean the keyboard's own keys, in the
+// application forms (xterm's) and in the forms that double the decoder's built-in ones (ansi's).
+TEST(TerminalCapabilities, DatabaseKeyStringsMeanTheKeyboardsKeys) {
+    struct {
+        const char* term;
+        const char* sequence;
+        KeyCode key;
+    } cases[] = {
+        {"xterm-256color", "\x1bOA", KEY_UP},     {"xterm-256color", "\x1bOB", KEY_DOWN},
+        {"xterm-256color", "\x1bOD", KEY_LEFT},   {"xterm-256color", "\x1bOC", KEY_RIGHT},
+        {"xterm-256color", "\x1bOH", KEY_HOME},   {"xterm-256color", "\x1bOF", KEY_END},
+        {"xterm-256color", "\x1bOP", KEY_F1},     {"xterm-256color", "\x1b[6~", KEY_PGDN},
+        {"ansi", "\x1b[B", KEY_DOWN},             {"ansi", "\x1b[H", KEY_HOME},
+        {"ansi", "\x1b[L", KEY_INS},              {"ansi", "\x1b[Z", KEY_SHIFT_TAB},
+        {"linux", "\x1b[1~", KEY_HOME},           {"linux", "\x1b[4~", KEY_END},
+        {"linux", "\x1b[[A", KEY_F1},             {"vt220", "\x1b[3~", KEY_DEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + (c.sequence + 1));
+        TerminalCapabilities caps;
+        std::string why;
+        ASSERT_TRUE(terminal_capabilities(c.term, nullptr, caps, why)) << why;
+        auto found = std::find_if(caps.keys.begin(), caps.keys.end(), [&](const auto& k) { return k.first == c.sequence; });
+        ASSERT_NE(found, caps.keys.end());
+        EXPECT_EQ(found->second, c.key);
+    }
 }
 
 }  // namespace

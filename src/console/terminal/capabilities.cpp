@@ -2,12 +2,7 @@
 // ordinary words (lines, columns, ...).
 #include "console/terminal/capabilities.h"
 
-// Before the database's headers, whose macros would rename words of ours.
 #include "console/keyboard.h"
-
-#include <curses.h>
-#include <term.h>
-#include <unistd.h>
 
 namespace quorin {
 namespace {
@@ -25,6 +20,18 @@ constexpr KeyName KEY_CAPABILITIES[] = {
     {"kcuf1", KEY_RIGHT},  {"kend", KEY_END},   {"kcud1", KEY_DOWN}, {"knp", KEY_PGDN},
     {"kich1", KEY_INS},    {"kdch1", KEY_DEL},  {"kcbt", KEY_SHIFT_TAB},
 };
+
+}  // namespace
+}  // namespace quorin
+
+// Only after every use of the keyboard's names: the database's headers define KEY_UP, KEY_HOME
+// and others as macros with the database's own codes, which would replace ours.
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace quorin {
+namespace {
 
 bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
 
