@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/editor_screens.h"
 #include "support/pty_harness.h"
@@ -18,6 +21,27 @@
 namespace quorin::test {
 
 inline const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
+
+// Page 1 as an 80 x 25 terminal shows it, row by row (tests/e2e/golden/page1.txt); empty when
+// the file cannot be read.
+inline const std::vector<std::string>& golden_page1() {
+    static const std::vector<std::string> rows = [] {
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }();
+    return rows;
+}
+
+// The title line with its date and clock, which are those of the moment, masked.
+inline std::string masked_title(std::string row) {
+    std::size_t date = row.find('/');
+    if (date != std::string::npos && date >= 2) row.replace(date - 2, 8, "MM/DD/YY");
+    std::size_t clock = row.find(':');
+    if (clock != std::string::npos && clock >= 2) row.replace(clock - 2, 8, "HH:MM:SS");
+    return row;
+}
 
 // `options` with the editor as the program, run in `cwd`.
 inline PtyProgram::Options editor_options(const std::string& cwd, PtyProgram::Options options = {}) {

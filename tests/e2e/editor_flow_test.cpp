@@ -7,9 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,22 +92,14 @@ TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRe
 TEST_F(EditorE2E, FirstPageMatchesTheGoldenScreen) {
     auto run = start();
     pass_banner(*run);
-    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
-    ASSERT_TRUE(golden.good());
-    std::string line;
+    const std::vector<std::string>& golden = golden_page1();
+    ASSERT_GE(golden.size(), 25u) << "the golden screen has fewer rows than the terminal";
     for (int row = 0; row < 25; ++row) {
-        ASSERT_TRUE(std::getline(golden, line)) << "golden screen ends at row " << row;
-        std::string shown = run->row_text(row);
+        std::string shown = run->row_text(row), line = golden[std::size_t(row)];
+        // The date and the clock are those of the moment; everything else is fixed.
         if (row == 1) {
-            // The date and the clock are those of the moment; everything else is fixed.
-            auto mask = [](std::string& text) {
-                std::size_t date = text.find('/');
-                if (date != std::string::npos && date >= 2) text.replace(date - 2, 8, "MM/DD/YY");
-                std::size_t clock = text.find(':');
-                if (clock != std::string::npos && clock >= 2) text.replace(clock - 2, 8, "HH:MM:SS");
-            };
-            mask(shown);
-            mask(line);
+            shown = masked_title(shown);
+            line = masked_title(line);
         }
         EXPECT_EQ(shown, line) << "row " << row;
     }

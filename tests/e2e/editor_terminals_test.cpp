@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,26 +19,6 @@
 namespace quorin::test {
 namespace {
 
-
-// Page 1 as an 80 x 25 terminal shows it, row by row.
-const std::vector<std::string>& golden_page1() {
-    static const std::vector<std::string> rows = [] {
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }();
-    return rows;
-}
-
-// The title line with its date and clock, which are those of the moment, masked.
-std::string masked_title(std::string row) {
-    std::size_t date = row.find('/');
-    if (date != std::string::npos && date >= 2) row.replace(date - 2, 8, "MM/DD/YY");
-    std::size_t clock = row.find(':');
-    if (clock != std::string::npos && clock >= 2) row.replace(clock - 2, 8, "HH:MM:SS");
-    return row;
-}
 
 // Whether the terminal shows `rows` rows of page 1 from screen row `first_row`, the first of
 // them on terminal row `top` from column `left`; row `skip_row` of the screen (a field being
