@@ -10,9 +10,9 @@ namespace {
 
 constexpr int INFO_ROW = 22;
 
-TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
-    open_screen(3, "Opening and closing effects");
-    ASSERT_TRUE(run->wait_for_text("effect_delay_base  2000   ready", WAIT_MS, INFO_ROW));
+// Plays the tour and expects every window's title to have been seen while it was held open,
+// and the blank background back at the end.
+void play_tour_and_expect_every_window(PtyProgram& run, int wait_ms) {
     std::vector<std::string> titles;
     for (const char* name : {"None", "Explode", "Grow", "Slide"})
         for (const char* size : {"16x5", "40x11", "70x19"})
@@ -20,16 +20,34 @@ TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
     // Each window is held open for a moment between its effects; note every title seen until
     // the tour is over.
     std::set<std::string> seen;
-    run->send_key(13);  // all four, each on three sizes
-    ASSERT_TRUE(run->wait_for([&] {
-        const std::string screen = run->screen_text();
+    run.send_key(13);  // all four, each on three sizes
+    ASSERT_TRUE(run.wait_for([&] {
+        const std::string screen = run.screen_text();
         for (const std::string& title : titles)
             if (screen.find(title) != std::string::npos) seen.insert(title);
-        return run->row_text(INFO_ROW).find("done") != std::string::npos;
-    }, 4 * WAIT_MS)) << run->screen_text();
+        return run.row_text(INFO_ROW).find("done") != std::string::npos;
+    }, wait_ms)) << run.screen_text();
     for (const std::string& title : titles) EXPECT_TRUE(seen.count(title)) << title;
     // Every closing effect ends with what lay under the window: here the blank background.
-    for (int row = 1; row <= 19; ++row) EXPECT_EQ(text(row, 5, 70), std::string(70, ' ')) << row;
+    for (int row = 1; row <= 19; ++row) EXPECT_EQ(run.text(row, 5, 70), std::string(70, ' ')) << row;
+}
+
+TEST_F(DemoE2E, EffectsOpenAndCloseEveryWindowOfTheTour) {
+    open_screen(3, "Opening and closing effects");
+    ASSERT_TRUE(run->wait_for_text("effect_delay_base  2000   ready", WAIT_MS, INFO_ROW));
+    play_tour_and_expect_every_window(*run, 4 * WAIT_MS);
+    leave_screen_and_program();
+}
+
+// Over a slow line (19200 bit/s) the terminal answers the presenter's status request only once
+// it has taken the frame before it. Each window still shows whole during its pause: the frame
+// held for the answer goes out as soon as the answer comes, not only after the pause.
+TEST_F(DemoE2E, EffectsTourOverASlowLineShowsEveryWindowWhileItIsHeld) {
+    open_screen(3, "Opening and closing effects");
+    ASSERT_TRUE(run->wait_for_text("effect_delay_base  2000   ready", WAIT_MS, INFO_ROW));
+    run->throttle(19200);
+    play_tour_and_expect_every_window(*run, 8 * WAIT_MS);
+    run->throttle(0);
     leave_screen_and_program();
 }
 

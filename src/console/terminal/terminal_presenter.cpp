@@ -94,6 +94,7 @@ public:
     void sleep(long microseconds) override {
         const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PACED_SMALL;
         if (!left_) flush(Moment::DRAWING, send);
+        if (!left_ && send == Send::PACED) microseconds = show_held_during(microseconds);
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
             if (!left_) flush(Moment::DRAWING, send);  // a resize during a long pause shows at once
@@ -161,6 +162,19 @@ private:
         if (pacing_.holds_long(out_.size())) return false;
         shadow_ = tried;
         return true;
+    }
+
+    // A frame held at the start of a pause the user is meant to see waits for the terminal's
+    // answer within the pause, and goes out as soon as it may rather than after the pause.
+    // Returns the microseconds of the pause still to sleep.
+    long show_held_during(long microseconds) {
+        const long until_ms = terminal_clock_ms() + microseconds / 1000;
+        for (long now = terminal_clock_ms(); held_ && now < until_ms; now = terminal_clock_ms()) {
+            int wait = pacing_.wait_ms(now);
+            take_answers(int(wait < 0 ? 0 : std::min(long(wait), until_ms - now)));
+            flush(held_moment_, held_send_);
+        }
+        return std::max(0L, until_ms - terminal_clock_ms()) * 1000;
     }
 
     // While an answer of the terminal is awaited (an Esc sequence the user did not type), an
