@@ -34,6 +34,29 @@ struct HostileCase {
     long beeps;                 // -1: not counted
 };
 
+// A case's value and picture in buffers exactly as long as their text, on a layer started
+// clean in screen mode.
+struct HostileBuffers {
+    std::unique_ptr<char[]> value, picture;
+};
+
+HostileBuffers buffers_of(const HostileCase& c) {
+    reset_everything();
+    straight_to_screen = 1;
+    return {exact_copy(c.value), exact_copy(c.picture)};
+}
+
+// What every case holds once the edit is over: no key left unread, the value as long as it
+// was, the picture untouched, and the value as expected where a result is given.
+void expect_within_bounds(const HostileCase& c, const HostileBuffers& buffers) {
+    EXPECT_TRUE(pc.input.empty());
+    EXPECT_EQ(std::strlen(buffers.value.get()), c.value.size());
+    EXPECT_EQ(std::string(buffers.picture.get()), c.picture);
+    if (c.result) {
+        EXPECT_STREQ(buffers.value.get(), c.result);
+    }
+}
+
 using HostileTest = EntryTest;
 
 TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
@@ -60,24 +83,16 @@ TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_everything();
-        straight_to_screen = 1;
-        auto value = exact_copy(c.value);
-        auto picture = exact_copy(c.picture);
+        HostileBuffers buffers = buffers_of(c);
         // The form path: shown when added, then edited until Esc.
         FieldList* form = form_new(1);
-        ASSERT_EQ(form_add_field(*form, -1, ROW, COL, value.get(), picture.get(), nullptr, nullptr,
-                                 0, 0x1E, 0x70),
+        ASSERT_EQ(form_add_field(*form, -1, ROW, COL, buffers.value.get(), buffers.picture.get(), nullptr,
+                                 nullptr, 0, 0x1E, 0x70),
                   0);
         pc.port_log.clear();
         pc_type(c.keys);
         EXPECT_EQ(form_run(*form), KEY_ESC);
-        EXPECT_TRUE(pc.input.empty());
-        EXPECT_EQ(std::strlen(value.get()), c.value.size());
-        EXPECT_EQ(std::string(picture.get()), c.picture);
-        if (c.result) {
-            EXPECT_STREQ(value.get(), c.result);
-        }
+        expect_within_bounds(c, buffers);
         if (c.beeps >= 0) {
             EXPECT_EQ(beeps(), c.beeps);
         }
@@ -116,19 +131,11 @@ TEST_F(HostileTest, TextFieldsWithStrangePicturesStayWithinTheirValue) {
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_everything();
-        straight_to_screen = 1;
-        auto value = exact_copy(c.value);
-        auto picture = exact_copy(c.picture);
+        HostileBuffers buffers = buffers_of(c);
         pc_type(c.keys);
-        while (field_edit(ROW, COL, value.get(), picture.get(), 0x1E, 0x70, nullptr) != KEY_ESC) {
+        while (field_edit(ROW, COL, buffers.value.get(), buffers.picture.get(), 0x1E, 0x70, nullptr) != KEY_ESC) {
         }
-        EXPECT_TRUE(pc.input.empty());
-        EXPECT_EQ(std::strlen(value.get()), c.value.size());
-        EXPECT_EQ(std::string(picture.get()), c.picture);
-        if (c.result) {
-            EXPECT_STREQ(value.get(), c.result);
-        }
+        expect_within_bounds(c, buffers);
     }
 }
 
