@@ -352,6 +352,39 @@ TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
     EXPECT_EQ(file_bytes(cnf()), board_record("Night Owl"));
 }
 
+// Ctrl-Z acts in the middle of a long effect, not once the program draws no more: the shell's
+// prompt comes back while the demo is still playing its effects (for many seconds yet), and fg
+// goes on with them.
+TEST(OtherPrograms, CtrlZSuspendsTheDemoWhileAnEffectPlays) {
+    TempDir dir;
+    auto started = start_shell(dir.path());
+    PtyProgram& shell = *started;
+    shell.send(QUORIN_BUILD_DIR "/quorin-demo\r");
+    ASSERT_TRUE(shell.wait_for_text("The user-interface library", WAIT_MS)) << shell.screen_text();
+    shell.send("3");
+    ASSERT_TRUE(shell.wait_for_text("effect_delay_base  2000   ready", WAIT_MS)) << shell.screen_text();
+    shell.send("+++");  // each effect several seconds long
+    ASSERT_TRUE(shell.wait_for_text("effect_delay_base  5000   ready", WAIT_MS)) << shell.screen_text();
+    shell.send("\r");
+    ASSERT_TRUE(shell.wait_for_text("playing", WAIT_MS)) << shell.screen_text();
+    shell.send("\x1a");
+    ASSERT_TRUE(prompt_after_stop(shell)) << shell.screen_text();
+    shell.send("fg\r");
+    ASSERT_TRUE(shell.wait_for([&] { return shell.alt_screen() && shell.screen_text().find("playing") != std::string::npos; },
+                               WAIT_MS))
+        << shell.screen_text();
+    shell.send("\x1a");  // and again, to end it without waiting for the effects
+    ASSERT_TRUE(shell.wait_for([&] {
+        std::string screen = shell.screen_text();
+        std::size_t second = screen.find("Stopped", screen.find("Stopped") + 1);
+        return second != std::string::npos && screen.find("shell$ ", second) != std::string::npos &&
+               shell.modes_restored();
+    }, WAIT_MS)) << shell.screen_text();
+    // The second exit for a shell that has not seen the stopped job die yet and warns.
+    shell.send("kill -9 %1\rexit\rexit\r");
+    ASSERT_TRUE(shell.wait_exit(WAIT_MS)) << shell.screen_text();
+}
+
 // The demo and the example turn both keys on too: under a shell, Ctrl-L draws over what another
 // program wrote, Ctrl-Z gives the shell its prompt back, fg brings the program back in full.
 TEST(OtherPrograms, CtrlLAndCtrlZWorkInTheDemoAndTheExample) {

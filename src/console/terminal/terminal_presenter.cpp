@@ -93,7 +93,12 @@ public:
 
     void sleep(long microseconds) override {
         const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PACED_SMALL;
-        if (!left_) flush(Moment::DRAWING, send);
+        if (!left_) {
+            flush(Moment::DRAWING, send);
+            // What was typed meanwhile is taken in now, so that the presenter's own keys (suspend,
+            // repaint, interrupt) act in the middle of a long effect, not once it is over.
+            read_input(0);
+        }
         if (!left_ && send == Send::PACED) microseconds = show_held_during(microseconds);
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
