@@ -149,8 +149,8 @@ TEST_F(EditorLinks, LocaleWithoutUtf8GetsAsciiAndLineDrawingOnly) {
     options.env = {{"LANG", "C"}};
     auto run = start(options);
     ASSERT_TRUE(run->wait_for_text(BANNER_TEXT, WAIT_MS)) << run->screen_text();
-    run->pump(300);  // the banner's opening effect runs to its end
-    EXPECT_EQ(run->cell(4, 19).glyph, "#") << "the banner's block letters\n" << run->screen_text();
+    // The banner's block letters, once its opening effect has brought them in.
+    EXPECT_TRUE(run->wait_for([&] { return run->cell(4, 19).glyph == "#"; }, WAIT_MS)) << run->screen_text();
     run->send("x");
     ASSERT_TRUE(run->wait_for([&] {
         return run->cursor_row() == BOARD_ROW && run->cursor_col() == FIELD_COL;

@@ -255,7 +255,8 @@ TEST_F(EditorTerminals, KeysTypedAtATooSmallTerminalNeverReachTheFile) {
     ASSERT_TRUE(run->wait_for_text("At least 40 x 10 needed; the", WAIT_MS, 0)) << run->screen_text();
     EXPECT_EQ(run->row_text(1), "terminal is 30 x 8.           ");
     run->send(":wq\r\x1b");
-    run->pump(500);
+    ASSERT_TRUE(run->wait_for([&] { return run->typed_taken(); }, WAIT_MS));
+    run->pump(500);  // the lone Esc is decided while the terminal is still too small
     EXPECT_FALSE(run->exited());
     run->resize(25, 80);
     ASSERT_TRUE(field_waits(*run, 4, 22)) << run->screen_text();

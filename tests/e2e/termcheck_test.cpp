@@ -271,7 +271,7 @@ TEST_F(Termcheck, TooSmallTerminalShowsTheSizeNeededAndThrowsKeysAway) {
     EXPECT_EQ(run_->row_text(0), "At least 40 x 10 needed; the  ");
     EXPECT_FALSE(run_->cursor_visible());
     run_->send("typed\r\x1b[A");
-    run_->pump(300);
+    ASSERT_TRUE(run_->wait_for([&] { return run_->typed_taken(); }, TIMEOUT_MS));
     run_->resize(25, 80);
     ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 8)) << run_->screen_text();
     EXPECT_EQ(run_->cell(7, 31).glyph, cp437_utf8(255));

@@ -177,6 +177,11 @@ void PtyProgram::send(const std::string& bytes) {
 
 void PtyProgram::send_key(KeyCode key) { send(xterm_key(key)); }
 
+bool PtyProgram::typed_taken() const {
+    int waiting = 0;
+    return ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
 void PtyProgram::feed(const char* bytes, std::size_t length) {
     output_.append(bytes, length);
     vterm_input_write(vt_, bytes, length);

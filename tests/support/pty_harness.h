@@ -83,6 +83,8 @@ public:
     // Types bytes into the terminal, or one key as xterm sends it.
     void send(const std::string& bytes);
     void send_key(KeyCode key);
+    // Whether the program has read every byte typed at it so far.
+    bool typed_taken() const;
 
     // Reads the program's output into the emulated screen for up to `timeout_ms`, returning
     // early as soon as `done` holds (checked after every read). Returns whether it holds.
