@@ -4,7 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,11 +50,11 @@ inline ChildResult cnf_tool(const std::string& cwd, CnfCommand command) {
             int full = open("/dev/full", O_WRONLY);
             if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(126);
         }
-        if (command.other_user && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
+        const int program = open_program_as(QUORIN_BUILD_DIR "/quorin-cnf",
+                                            command.other_user && geteuid() == 0 ? 65534 : -1);
+        if (program < 0) _exit(126);
         if (command.close_fd >= 0) close(command.close_fd);
-        if (chdir(cwd.c_str()) == 0) execv(QUORIN_BUILD_DIR "/quorin-cnf", argv.data());
+        if (chdir(cwd.c_str()) == 0) exec_opened(program, argv.data());
         _exit(127);
     });
 }

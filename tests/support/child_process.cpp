@@ -1,8 +1,10 @@
 #include "support/child_process.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,5 +58,17 @@ ChildResult run_in_child(const std::function<void()>& body) {
     if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
     return result;
 }
+
+int open_program_as(const char* program, int uid) {
+    int fd = open(program, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || uid < 0) return fd;
+    if (setgroups(0, nullptr) != 0 || setgid(gid_t(uid)) != 0 || setuid(uid_t(uid)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void exec_opened(int fd, char* const argv[]) { fexecve(fd, argv, environ); }
 
 }  // namespace quorin::test

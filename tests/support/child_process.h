@@ -16,4 +16,14 @@ struct ChildResult {
 // Forks, runs `body` in the child (exiting with status 0 when it returns) and waits for it.
 ChildResult run_in_child(const std::function<void()>& body);
 
+// In a child about to run `program`: with `uid` -1 only opens it; otherwise opens it first,
+// while this process may still reach it, then becomes user and group `uid` with no
+// supplementary groups. A build inside a directory that user may not enter (root's home, where
+// a clone of the project may well lie) is so still run as that user. Returns the descriptor
+// for exec_opened, or -1 when a step failed.
+int open_program_as(const char* program, int uid);
+// Runs the program `open_program_as` opened, with `argv` and the environment as it stands now;
+// returns only when that fails.
+void exec_opened(int fd, char* const argv[]);
+
 }  // namespace quorin::test

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -18,6 +17,7 @@
 
 #include "console/terminal/cp437.h"
 #include "console/utf8.h"
+#include "support/child_process.h"
 
 namespace quorin::test {
 
@@ -62,9 +62,9 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
     dup2(stderr_fd, STDERR_FILENO);
     close(stderr_fd);
     if (options.close_stderr) close(STDERR_FILENO);
-    if (options.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(gid_t(options.user)) != 0 ||
-                              setuid(uid_t(options.user)) != 0)) {
-        std::perror("pty harness: setuid");
+    const int program = open_program_as(options.program.c_str(), options.user);
+    if (program < 0) {
+        std::perror("pty harness: open or setuid");
         _exit(127);
     }
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) {
@@ -83,7 +83,7 @@ void set_nonblocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOC
     argv.push_back(const_cast<char*>(options.program.c_str()));
     for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(options.program.c_str(), argv.data());
+    exec_opened(program, argv.data());
     std::perror("pty harness: exec");
     _exit(127);
 }
