@@ -4,6 +4,8 @@
 #   scripts/test.sh --sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                               in build-sanitize/
 set -euo pipefail
+# Some tests run the programs as an unprivileged user, who must be able to read and run the build.
+umask 022
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 build="$top/build"
