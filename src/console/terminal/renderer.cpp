@@ -309,6 +309,14 @@ int draw_changes(TerminalShadow& shadow, const Frame& frame, ColourMode mode, co
     return sent;
 }
 
+// The shadow after a restore of the saved cursor (ESC 8), which brings back its pen too.
+void cursor_restored(TerminalShadow& shadow, int row, int col, std::uint8_t pen, bool pen_known) {
+    shadow.row = row;
+    shadow.col = col;
+    shadow.pen_attr = pen;
+    shadow.pen_known = pen_known;
+}
+
 enum class Parking { NONE, RESTORED, SAVED_HERE };
 
 // For cells changed away from a cursor that stays put, at a place changed over and over (a
@@ -323,10 +331,7 @@ Parking park(TerminalShadow& shadow, const Frame& frame, int first, ColourMode m
     const TerminalShadow::Saved& saved = shadow.saved;
     if (saved.valid && saved.cursor_visible && saved.row == row) {
         cells += RESTORE_CURSOR;
-        shadow.row = saved.row;
-        shadow.col = saved.col;
-        shadow.pen_attr = saved.pen_attr;
-        shadow.pen_known = true;
+        cursor_restored(shadow, saved.row, saved.col, saved.pen_attr, true);
         return Parking::RESTORED;
     }
     if (row != shadow.last_away_row) return Parking::NONE;
@@ -400,10 +405,7 @@ void return_by_restore(TerminalShadow& shadow, const CursorStart& start, std::st
     if (back.size() < 4) return;
     out += SAVE_CURSOR + cells + RESTORE_CURSOR;
     cells.clear();
-    shadow.row = start.row;
-    shadow.col = start.col;
-    shadow.pen_attr = start.pen;
-    shadow.pen_known = start.pen_known;
+    cursor_restored(shadow, start.row, start.col, start.pen, start.pen_known);
     shadow.saved = {start.pen_known, start.row, start.col, start.pen, shadow.cursor_visible};
 }
 
