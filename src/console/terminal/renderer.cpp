@@ -342,6 +342,13 @@ Parking park(TerminalShadow& shadow, const Frame& frame, int first, ColourMode m
     return Parking::SAVED_HERE;
 }
 
+// Neither the cursor's place, nor the pen, nor the saved cursor is known any more.
+void forget_cursor_and_pen(TerminalShadow& shadow) {
+    shadow.row = shadow.col = -1;
+    shadow.pen_known = false;
+    shadow.saved.valid = false;
+}
+
 // When the view has moved up or down by a few rows and is otherwise where it was, the terminal
 // scrolls the rows it keeps (VT100 margins, line feeds at the bottom one, reverse index at the
 // top one) instead of having them drawn again; the rows that come into view are left marked as
@@ -364,9 +371,7 @@ bool scroll_view(TerminalShadow& shadow, const Frame& frame, std::string& out) {
         for (int i = 0; i < -by; ++i) out += "\x1bM";
     }
     out += "\x1b[r";  // margins back to the whole terminal; the cursor is now at its top left
-    shadow.row = shadow.col = -1;
-    shadow.pen_known = false;
-    shadow.saved.valid = false;  // saved where the picture stood before
+    forget_cursor_and_pen(shadow);  // the saved cursor too: saved where the picture stood before
     const int first_new = by > 0 ? to.row + to.rows - by : to.row;
     for (int row = first_new; row < first_new + std::abs(by); ++row) {
         for (int col = to.col; col < to.col + to.cols; ++col) {
@@ -382,10 +387,8 @@ bool scroll_view(TerminalShadow& shadow, const Frame& frame, std::string& out) {
 // Before a frame drawn anew: nothing the terminal holds is known any more (cursor, pen, saved
 // cursor); the line-drawing set is prepared, and the terminal known to be out of it.
 void forget_terminal(TerminalShadow& shadow, const TerminalTraits& traits, std::string& out) {
-    shadow.row = shadow.col = -1;
-    shadow.pen_known = false;
+    forget_cursor_and_pen(shadow);
     shadow.cursor_known = false;
-    shadow.saved.valid = false;
     out += traits.glyphs.enable + traits.glyphs.leave;
     shadow.line_drawing = false;
 }
