@@ -478,10 +478,11 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
         shadow.cursor_known = true;
     }
     const CursorStart start{shadow.row, shadow.col, shadow.pen_attr, shadow.pen_known};
-    // Cells changed away from a cursor that stays put (a clock tick, a status text).
-    const int first = repaint ? 0 : first_change(shadow, frame, mode);
-    const bool away = traits.save_restore && show && first >= 0 && start.row == frame.cursor_row &&
-                      start.col == frame.cursor_col;
+    // Cells changed away from a cursor that stays put (a clock tick, a status text); looked for
+    // only then, so not in a frame drawn anew, which starts with the cursor's place unknown.
+    const bool stays = traits.save_restore && show && start.row == frame.cursor_row && start.col == frame.cursor_col;
+    const int first = stays ? first_change(shadow, frame, mode) : -1;
+    const bool away = first >= 0;
     std::string cells;
     const Parking parking = away ? park(shadow, frame, first, mode, cells) : Parking::NONE;
     int jumps = 0;
