@@ -111,9 +111,9 @@ std::string last_part_of(const std::string& name) {
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The descriptor `fd` when it is open on a regular file; else it is closed, and -1 with `why`.
-int regular_file_only(int fd, std::string& why) {
-    struct stat st;
+// The descriptor `fd` when it is open on a regular file, `st` holding its status; else it is
+// closed, and -1 with `why`.
+int regular_file_only(int fd, struct stat& st, std::string& why) {
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
     close(fd);
     why = "cannot open: it is not a regular file";
@@ -156,8 +156,8 @@ LinkLook trusted_link_read(int dir, const std::string& name, std::string& target
 
 // Opens `path` with `flags`. A link in the last place of the name is followed only when it
 // belongs to this user or to root (trusted_link_read); what is opened must be a regular file.
-// Returns the descriptor, or -1 with `why` set.
-int open_checked(const std::string& path, int flags, std::string& why) {
+// Returns the descriptor with `st` holding its status, or -1 with `why` set.
+int open_checked(const std::string& path, int flags, struct stat& st, std::string& why) {
     std::string name = path;
     int dir = AT_FDCWD;  // the directory a relative name is taken from; ours to close if >= 0
     auto give_up = [&](const std::string& text) {
@@ -170,7 +170,7 @@ int open_checked(const std::string& path, int flags, std::string& why) {
         int fd = openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             if (dir >= 0) close(dir);
-            return regular_file_only(fd, why);
+            return regular_file_only(fd, st, why);
         }
         if (errno != ELOOP) return give_up(config_step_failed("open", errno));
         std::string target, refusal;
@@ -233,10 +233,9 @@ ConfigResult create_blank(const std::string& path) {
     return {};
 }
 
-// The first failure of loading an open descriptor for changing, or ok.
-ConfigResult lock_for_change(int fd, const std::string& path) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return failure_errno(ConfigFailure::READ, path, "check", errno);
+// The first failure of loading an open descriptor for changing, or ok; `st` is its status
+// taken when it was opened.
+ConfigResult lock_for_change(int fd, const struct stat& st, const std::string& path) {
     if ((st.st_mode & WRITE_BITS) == 0)
         return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -360,9 +359,10 @@ ConfigResult config_load(bool existed, const char* path, ConfigAccess access) {
         if (!created.ok) return created;
     }
     std::string why;
-    int fd = open_checked(path, change ? O_RDWR : O_RDONLY, why);
+    struct stat st;
+    int fd = open_checked(path, change ? O_RDWR : O_RDONLY, st, why);
     if (fd < 0) return failure(ConfigFailure::READ, path, why);
-    ConfigResult result = change ? lock_for_change(fd, path) : ConfigResult{};
+    ConfigResult result = change ? lock_for_change(fd, st, path) : ConfigResult{};
     ssize_t got = result.ok ? read_front(fd, bytes_of(config_record), CONFIG_RECORD_SIZE) : 0;
     if (got < 0) result = failure_errno(ConfigFailure::READ, path, "read", errno);
     if (!result.ok) {
