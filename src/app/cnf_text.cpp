@@ -36,15 +36,19 @@ Utf8Char utf8_char(std::string_view text, std::size_t at) {
     return {code, length, true};
 }
 
+bool printable_byte(char ch) {
+    auto c = static_cast<unsigned char>(ch);
+    return c >= 32 && c <= 126;
+}
+
 std::string printable(std::string_view text) {
     std::string shown;
     for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c <= 126) {
+        if (printable_byte(ch)) {
             shown += ch;
         } else {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(c));
+            std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(static_cast<unsigned char>(ch)));
             shown += escape;
         }
     }

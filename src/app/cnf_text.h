@@ -22,6 +22,10 @@ struct Utf8Char {
 // The character that starts at text[at] (at < text.size()).
 Utf8Char utf8_char(std::string_view text, std::size_t at);
 
+// Whether the byte is printable ASCII (32-126): one that can be typed, and that a terminal
+// shows rather than acts on.
+bool printable_byte(char ch);
+
 // The text with every byte outside 32-126 written as \xNN: safe to send to a terminal.
 std::string printable(std::string_view text);
 

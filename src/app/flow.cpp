@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/banner.h"
+#include "app/cnf_text.h"
 #include "app/config_file.h"
 #include "app/frame.h"
 #include "app/pages.h"
@@ -145,13 +146,8 @@ std::string shell_quoted(const std::string& word) {
     return quoted + "'";
 }
 
-// Whether every byte of `value` is a printable ASCII character (32-126): one that can be typed.
-bool typable(const std::string& value) {
-    return std::all_of(value.begin(), value.end(), [](char ch) {
-        auto c = static_cast<unsigned char>(ch);
-        return c >= 32 && c < 127;
-    });
-}
+// Whether every byte of `value` can be typed.
+bool typable(const std::string& value) { return std::all_of(value.begin(), value.end(), printable_byte); }
 
 // Writes on standard error the command line that applies every setting changed in this run,
 // so that nothing typed is lost when the file cannot take it now. Nothing when none changed.
