@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-bench-cnf-import: how long quorin-cnf takes to check an import, for texts that are
 // large in every way an import can be: many members, one setting named over and over, one
 // long value, deep nesting. Each is refused (status 2) without the file being opened, so the
@@ -13,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cnf_tool.h"
-#include "app/config_file.h"
+#include <quorin/app/cnf_tool.h>
+#include <quorin/app/config_file.h>
 
 namespace {
 

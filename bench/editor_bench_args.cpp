@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor_bench_args.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line the editor benchmarks share: --quick, --editor PATH and --replay PATH, and
 // whatever options of its own a benchmark takes besides.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-bench-editor: what the editor costs its user, measured in a pseudo-terminal
 // (TERM=xterm-256color, 80 x 25), side by side with ncurses where a comparison means something.
 //
@@ -29,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/cp437.h"
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/terminal/renderer.h>
 #include "editor_bench_args.h"
 #include "pty_screens.h"
 #include "screen_frames.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-bench-library: the cost of output through overlapping windows and of a form
 // keystroke, headless, side by side with ncurses doing the same work (its panel and form
 // libraries, a terminal of /dev/null opened with newterm). Both sides bring the screen to
@@ -17,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "console/pc.h"
-#include "console/screen.h"
-#include "console/terminal/renderer.h"
-#include "entry/form.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
+#include <quorin/console/terminal/renderer.h>
+#include <quorin/entry/form.h>
 #include "library_bench.h"
-#include "output/char_path.h"
+#include <quorin/output/char_path.h>
 #include "support/fixture.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 
 namespace quorin::bench {
 namespace {

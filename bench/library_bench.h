@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library benchmarks, shared by the two sides: the same windows, the same text and the
 // same keys for this layer and for ncurses (with its panel and form libraries), each bringing
 // its screen to terminal bytes at the same points. The ncurses side lives in its own file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ncurses side of quorin-bench-library: the same windows, text and keys as this layer's
 // side, through the panel and form libraries on a terminal (xterm-256color) written to
 // /dev/null.

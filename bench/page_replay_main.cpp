@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-bench-page-replay: draws a recorded sequence of screens in a terminal, one screen per
 // key, through ncurses or through the presenter, so that a pseudo-terminal can count what each
 // costs for exactly the same changes. The first screen is drawn at once; each key brings the
@@ -11,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "console/pc.h"
-#include "console/terminal/cp437.h"
-#include "console/terminal/renderer.h"
-#include "console/terminal/terminal_presenter.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/terminal/renderer.h>
+#include <quorin/console/terminal/terminal_presenter.h>
 #include "screen_frames.h"
 
 // Last: its KEY_ macros would clash with names above.

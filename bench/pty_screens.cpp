@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "pty_screens.h"
 
 #include <map>
 
-#include "console/terminal/cp437.h"
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/terminal/renderer.h>
 #include "support/editor_screens.h"
 
 namespace quorin::bench {

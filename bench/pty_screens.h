@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the editor benchmarks read off the emulated terminal, the screen as PC cells and the end
 // of a burst of output, and how they save and leave the editor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screens captured from a program in a pseudo-terminal, as PC cells, and their text file:
 // the editor benchmark records the screens the editor showed, and the replay program draws the
 // very same screens through ncurses or the presenter, so that both sides make the same changes.
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/types.h"
+#include <quorin/console/types.h>
 
 namespace quorin::bench {
 

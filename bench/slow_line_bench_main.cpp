@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-bench-slow-line: the editor on a slow line. Page 1 is drawn at full speed; then the
 // terminal takes output at 9600 or 2400 bit/s (ten bits a byte, as a serial line), PgDn goes to
 // page 2 with its opening effect, and the program measures the bytes written and the time until

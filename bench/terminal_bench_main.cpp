@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-bench-terminal: what the terminal presenter costs, side by side with ncurses.
 //
 // The program starts itself twice in a pseudo-terminal (TERM=xterm-256color, 80 x 25): once
@@ -17,10 +18,10 @@
 #include <ctime>
 #include <string>
 
-#include "console/pc.h"
-#include "console/terminal/cp437.h"
-#include "console/terminal/renderer.h"
-#include "console/terminal/terminal_presenter.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/terminal/renderer.h>
+#include <quorin/console/terminal/terminal_presenter.h>
 #include "support/pty_harness.h"
 
 // Last: its KEY_ macros would clash with the harness's key names.

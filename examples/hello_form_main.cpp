@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: MIT
 // A complete program on the user-interface library: a window, some text in it, and a form of
 // two fields whose values the program then uses.
 #include <cstdio>
 #include <string>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/program_arguments.h"
-#include "console/screen.h"
-#include "console/terminal/terminal_presenter.h"
-#include "entry/form.h"
-#include "output/cursor.h"
-#include "window/table.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/program_arguments.h>
+#include <quorin/console/screen.h>
+#include <quorin/console/terminal/terminal_presenter.h>
+#include <quorin/entry/form.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/table.h>
 
 using namespace quorin;
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Read by cpack before it packs: without dpkg-shlibdeps the Debian package would silently get no
 # dependencies at all.
 if(CPACK_GENERATOR STREQUAL "DEB")

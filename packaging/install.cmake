@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules: the programs, the libraries with their headers, a CMake package and a
 # pkg-config file; and the Debian package that CPack makes of them.
 include(GNUInstallDirs)
@@ -7,8 +8,8 @@ set(QUORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quorin)
 
 install(TARGETS quorin_ui quorin_terminal EXPORT quorinTargets COMPONENT development
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin
-        FILE_SET generated DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorin)
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILE_SET generated DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT quorinTargets NAMESPACE quorin:: DESTINATION ${QUORIN_CMAKE_DIR} COMPONENT development)
 configure_package_config_file(packaging/quorinConfig.cmake.in ${PROJECT_BINARY_DIR}/quorinConfig.cmake
                               INSTALL_DESTINATION ${QUORIN_CMAKE_DIR})

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing for a task:
 #   scripts/deps.sh            building and testing everything (the tests, benchmarks, manual
 #                              pages and the Debian packages)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each for a bounded time on its seed corpus.
 #   scripts/fuzz.sh [seconds per target, default 60]
 # Fails when any target finds a crash, a sanitizer report or a broken invariant.

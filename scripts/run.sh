@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the configuration editor and starts it on QUORIN.CNF in the current directory.
 # Arguments are passed on (any argument selects the monochrome attribute set).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs every test (unit and end to end).
 #   scripts/test.sh             the normal build in build/
 #   scripts/test.sh --sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer,

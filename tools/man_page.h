@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Manual pages made from the README: a section headed "### NAME(1)" is a page, its "####"
 // headings are the page's sections. Only the README holds the text, so the page cannot drift
 // from it. The Markdown understood is the README's own: paragraphs, `code`, **bold**, fenced

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a manual page made from a section of the README (see man_page.h).
 //   quorin-man-page README.md NAME VERSION OUTPUT
 #include <cstdio>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "screen_svg.h"
 
 #include <cstdio>
 
-#include "console/terminal/cp437.h"
+#include <quorin/console/terminal/cp437.h>
 
 namespace quorin {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures of the PC's text screen as SVG, drawn as a terminal shows it: the colours and
 // renditions the terminal presenter gives each attribute, each character its code page 437
 // glyph, the box-drawing characters and blocks as lines and rectangles so that they join
@@ -6,8 +7,8 @@
 
 #include <string>
 
-#include "console/terminal/renderer.h"
-#include "console/types.h"
+#include <quorin/console/terminal/renderer.h>
+#include <quorin/console/types.h>
 
 namespace quorin {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-demo: a tour of the user-interface library, one screen per capability, reached from
 // a menu window. Every screen owns the windows it creates and closes them when Esc leaves it,
 // and puts back every global setting it changed (hooks, move key, paragraph mode, ...), so the
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/types.h"
+#include <quorin/console/types.h>
 
 namespace quorin {
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Screen 9: the idle hook, which key_get calls over and over while it waits, keeping a clock
 // current; and the speaker: the beep that refused keys sound, and single notes.
 #include <cstdio>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/speaker.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/speaker.h>
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: MIT
 // Screen 3: the four opening and closing effects, one after another, on windows of three sizes.
 // + and - change effect_delay_base, the one setting the effects are paced by.
 #include <cstdio>
 #include <string>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/effects.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/effects.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The frame of the demo (its title and status lines) and the helpers every screen shares.
 #include <algorithm>
 #include <string>
 
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Screen 8: the hot key and the key queue. F1 calls the hot-key hook only while a field with a
 // non-zero context is edited; the hook opens a help window over that field. PgDn ends the form,
 // and the screen then feeds the form it runs next a scripted sequence of keys with key_push.
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "entry/form.h"
-#include "entry/picture.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/entry/form.h>
+#include <quorin/entry/picture.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // quorin-demo: shows every capability of the user-interface library on a screen of its own.
 // `--help` and `--version` answer and end; other arguments are not read.
 #include <cstdio>
 #include <string>
 
-#include "console/program_arguments.h"
-#include "console/terminal/terminal_presenter.h"
+#include <quorin/console/program_arguments.h>
+#include <quorin/console/terminal/terminal_presenter.h>
 #include "demo/demo.h"
 
 namespace {

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // The menu of the demo and the run from start to end.
 #include <cstdio>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/screen.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

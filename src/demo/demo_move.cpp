@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Screen 4: the move key. F2 lets the operator move the current window with the arrows or,
 // after End, size it (never beyond its buffer); a WIN_FIXED window refuses. The window's
 // corners are shown live by an idle hook, since the move runs inside key_get.
 #include <cstdio>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/move.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/move.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

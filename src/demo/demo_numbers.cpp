@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: MIT
 // Screen 7: numeric fields. Digits enter from the right; separators, a floating or repeated
 // "$", "*" fill and a sign come from the picture. Next to each field an idle hook shows the
 // value buffer itself, live, as the plain characters the caller gets.
 #include <cstdio>
 #include <cstring>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "entry/form.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/entry/form.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Screen 2: a window that shows 10 rows by 40 columns of a 60 by 200 buffer; the cursor keys
 // move the window's cursor and win_scroll_to_cursor moves the view after it.
 #include <algorithm>
 #include <cstdio>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 // Screen 5: a WIN_TERMINAL window that carries out control characters and cursor keys as they
 // are typed, with insert mode, word wrap, margins and paragraph mode switched by keys.
 #include <cstdio>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "output/char_path.h"
-#include "output/cursor.h"
-#include "output/terminal_control.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/output/char_path.h>
+#include <quorin/output/cursor.h>
+#include <quorin/output/terminal_control.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: MIT
 // Screen 6: a form of text fields, one for each kind of picture character, with prompts at the
 // prompt position, a check routine that refuses an impossible date and starts the cursor on
 // the part that is wrong, and the insert mode that Ins switches (shown live by an idle hook).
 #include <cctype>
 #include <cstdio>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "entry/form.h"
-#include "entry/picture.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/entry/form.h>
+#include <quorin/entry/picture.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Screen 1: ten overlapping windows, one per colour scheme, in the three box styles, raised
 // with win_select, hidden and shown again at their old places in the stacking order.
 #include <cstdio>
 
-#include "console/colours.h"
-#include "console/keyboard.h"
+#include <quorin/console/colours.h>
+#include <quorin/console/keyboard.h>
 #include "demo/demo.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/table.h"
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/table.h>
 
 namespace quorin {
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 as quorin-cnf writes and reads it: every character written by utf8_append reads back
 // whole, at the length of its range.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/cnf_text.h"
-#include "console/utf8.h"
+#include <quorin/app/cnf_text.h>
+#include <quorin/console/utf8.h>
 
 namespace quorin {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cnf_tool.h"
-#include "app/config_file.h"
-#include "console/version.h"
+#include <quorin/app/cnf_tool.h>
+#include <quorin/app/config_file.h>
+#include <quorin/console/version.h>
 #include "e2e/cnf_child.h"
 #include "e2e/record_bytes.h"
 #include "support/file_limit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A QUORIN.CNF that another program deletes (or renames another file over) while it is being
 // edited: writing to the open file would succeed and the record would vanish with the file
 // when it is closed, so the save must fail and say why.
@@ -7,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/config_file.h"
+#include <quorin/app/config_file.h>
 #include "support/temp_dir.h"
 
 namespace quorin {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/config_file.h"
+#include <quorin/app/config_file.h>
 #include "support/file_limit.h"
 #include "support/temp_dir.h"
 

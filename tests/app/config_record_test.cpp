@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/config_record.h"
+#include <quorin/app/config_record.h>
 
 namespace quorin {
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whose QUORIN.CNF is opened: links followed only when they belong to this user or to root,
 // a file that this user may not write although it has write bits, and descriptors 0-2 that a
 // caller left closed. Cases of another user are made honestly: as root, with files and links
@@ -13,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "app/config_file.h"
+#include <quorin/app/config_file.h>
 #include "e2e/record_bytes.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The README and the library guide quote files of the tree; these tests keep the quotes true.
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ std::set<std::string> key_names(const std::string& text, const std::string& afte
 // Every key name of the keyboard header is in the guide's list, and the list names no other.
 TEST(Docs, LibraryGuideListsEveryKeyName) {
     std::set<std::string> declared;
-    std::istringstream header(file_text("src/console/keyboard.h"));
+    std::istringstream header(file_text("src/quorin/console/keyboard.h"));
     for (std::string line; std::getline(header, line);) {
         if (line.rfind("constexpr KeyCode ", 0) != 0) continue;
         std::set<std::string> names = key_names(line, "KEY_");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "flow_script.h"
 
 #include <cstdio>
@@ -7,12 +8,12 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "app/banner.h"
-#include "app/config_file.h"
-#include "app/flow.h"
-#include "app/frame.h"
-#include "app/pages.h"
-#include "console/pc.h"
+#include <quorin/app/banner.h>
+#include <quorin/app/config_file.h>
+#include <quorin/app/flow.h>
+#include <quorin/app/frame.h>
+#include <quorin/app/pages.h>
+#include <quorin/console/pc.h>
 
 namespace quorin::test {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole editor headless on a configuration file in a fresh temporary directory, with
 // keys typed at the moments the program waits for them: during the banner, at a field of a
 // page, or at the closing "Press Any Key" line. The settable clock moves 10 ms every time the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,14 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/config_file.h"
-#include "app/frame.h"
-#include "console/keyboard.h"
-#include "console/pc.h"
+#include <quorin/app/config_file.h>
+#include <quorin/app/frame.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
 #include "flow_script.h"
-#include "app/flow.h"
-#include "app/pages.h"
-#include "console/colours.h"
+#include <quorin/app/flow.h>
+#include <quorin/app/pages.h>
+#include <quorin/console/colours.h>
 #include "support/file_limit.h"
 #include "support/fixture.h"
 

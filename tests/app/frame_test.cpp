@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
 
-#include "app/frame.h"
-#include "console/colours.h"
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/screen.h"
-#include "output/cursor.h"
+#include <quorin/app/frame.h>
+#include <quorin/console/colours.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
+#include <quorin/output/cursor.h>
 #include "support/fixture.h"
-#include "window/table.h"
+#include <quorin/window/table.h>
 
 namespace quorin {
 namespace {

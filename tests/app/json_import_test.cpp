@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The import reader: what it keeps of a JSON object, and where and why it refuses a text.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/json_import.h"
+#include <quorin/app/json_import.h>
 
 namespace quorin {
 namespace {

@@ -1,21 +1,22 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "app/config_file.h"
-#include "app/config_record.h"
+#include <quorin/app/config_file.h>
+#include <quorin/app/config_record.h>
 #include "app/flow_script.h"
-#include "app/frame.h"
-#include "app/pages.h"
-#include "console/colours.h"
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/screen.h"
-#include "entry/form.h"
-#include "output/cursor.h"
+#include <quorin/app/frame.h>
+#include <quorin/app/pages.h>
+#include <quorin/console/colours.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
+#include <quorin/entry/form.h>
+#include <quorin/output/cursor.h>
 #include "support/fixture.h"
-#include "window/table.h"
+#include <quorin/window/table.h>
 
 namespace quorin {
 namespace {

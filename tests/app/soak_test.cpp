@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the whole editor through 100,000 random keys across its three pages, headless
 // (each key typed exactly when the program waits for one), with the screen checked before
 // every key and the saved file checked byte for byte against a model of what the keys should
@@ -14,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
 #include "support/editor_driver.h"
 #include "support/fixture.h"
 #include "support/temp_dir.h"

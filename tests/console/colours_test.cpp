@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "console/colours.h"
-#include "console/screen.h"
-#include "output/cursor.h"
+#include <quorin/console/colours.h>
+#include <quorin/console/screen.h>
+#include <quorin/output/cursor.h>
 #include "support/fixture.h"
-#include "window/table.h"
+#include <quorin/window/table.h>
 
 namespace quorin::test {
 namespace {

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "console/pc.h"
+#include <quorin/console/pc.h>
 #include "support/fixture.h"
 
 namespace quorin::test {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "console/colours.h"
-#include "console/pc.h"
-#include "console/screen.h"
-#include "output/cursor.h"
+#include <quorin/console/colours.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
+#include <quorin/output/cursor.h>
 #include "support/child_process.h"
 #include "support/fixture.h"
-#include "window/stack.h"
+#include <quorin/window/stack.h>
 
 namespace quorin::test {
 namespace {

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/pc.h"
-#include "console/speaker.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/speaker.h>
 #include "support/fixture.h"
 
 namespace quorin::test {

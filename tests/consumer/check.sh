@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the library and programs as others get them, for ctest (tests/CMakeLists.txt):
 #   check.sh MODE SOURCE BUILD CHECKS VERSION
 # SOURCE and BUILD are the project's trees; each mode works in CHECKS/MODE, emptied first.
@@ -39,19 +40,21 @@ consumer_project() {
     expect_consumer_output "$work/consumer/consumer"
 }
 
-# pkg-config's flags alone, no standard of the compiler's own choosing.
+# pkg-config's flags with the consumer's own choice of standard: the flags carry none, so that a
+# later one chosen by the consumer stands.
 pkg_config_program() {
     local flags
     flags=$(PKG_CONFIG_PATH=$1 pkg-config --cflags --libs quorin) || fail "pkg-config quorin"
+    case " $flags " in *" -std="*) fail "pkg-config gives a language standard: $flags" ;; esac
     # shellcheck disable=SC2086
-    c++ -o "$work/consumer-pc" "$consumer/consumer_main.cpp" $flags || fail "compiling with: $flags"
+    c++ -std=c++20 -o "$work/consumer-pc" "$consumer/consumer_main.cpp" $flags || fail "compiling with: $flags"
     expect_consumer_output "$work/consumer-pc"
 }
 
 headers_alone() {
-    local include=$prefix/include/quorin count=0
+    local include=$prefix/include count=0
     while IFS= read -r header; do
-        echo "#include \"$header\"" | c++ -std=c++20 -fsyntax-only -I"$include" -x c++ - ||
+        echo "#include <$header>" | c++ -std=c++20 -fsyntax-only -I"$include" -x c++ - ||
             fail "$header does not compile by itself from the installed headers"
         count=$((count + 1))
     done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program of another project built on the library as installed (or as a subproject): with a
 // terminal it shows a form there; without one it runs the same form headless on the virtual PC
 // with typed keys. It prints the values, a line of the screen and a key the decoder reads, so
@@ -6,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/screen.h"
-#include "console/terminal/key_decoder.h"
-#include "console/terminal/terminal_presenter.h"
-#include "console/version.h"
-#include "entry/form.h"
-#include "window/table.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
+#include <quorin/console/terminal/key_decoder.h>
+#include <quorin/console/terminal/terminal_presenter.h>
+#include <quorin/console/version.h>
+#include <quorin/entry/form.h>
+#include <quorin/window/table.h>
 
 using namespace quorin;
 

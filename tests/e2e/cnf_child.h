@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs build/quorin-cnf as a child process, in a given directory, optionally with one of its
 // standard descriptors closed or redirected, under a limit, or as another user, and collects
 // what it wrote.

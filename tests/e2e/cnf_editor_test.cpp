@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-cnf and the editor on the same QUORIN.CNF: what the tool sets, the editor shows and
 // saves unchanged; what the operator types in the editor, the tool reads back.
 #include <gtest/gtest.h>

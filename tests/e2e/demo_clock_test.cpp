@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 9 of quorin-demo: a clock kept by the idle hook, and the beep.
 #include <cctype>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the end-to-end tests of quorin-demo: starts build/quorin-demo in a pseudo-terminal,
 // opens one screen from the menu, and at the end leaves it with Esc and the program with a
 // second Esc, expecting the menu back in between and the terminal restored afterwards.

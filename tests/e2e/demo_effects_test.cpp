@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 3 of quorin-demo: the four opening and closing effects on windows of three sizes.
 #include <set>
 #include <string>

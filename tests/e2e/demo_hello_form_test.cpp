@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example program of docs/using-the-library.md: it runs as described, and the document
 // shows exactly the source the build compiles.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 8 of quorin-demo: F1 opens help only in fields with a context; after PgDn the form is
 // typed by a script fed through key_push.
 #include "e2e/demo_e2e.h"

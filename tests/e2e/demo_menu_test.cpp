@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // The menu of quorin-demo: the cursor keys choose a screen, shown in the menu's edit
 // attribute, and Enter opens it.
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/renderer.h>
 #include "e2e/demo_e2e.h"
 
 namespace quorin::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 4 of quorin-demo: moving and sizing windows with F2; a WIN_FIXED window refuses.
 #include "e2e/demo_e2e.h"
 

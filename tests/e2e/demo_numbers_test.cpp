@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 7 of quorin-demo: numeric fields, each shown through its picture with its plain value
 // beside it, live.
 #include <string>

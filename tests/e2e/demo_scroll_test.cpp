@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 2 of quorin-demo: a 10 x 40 view of a 60 x 200 buffer, moved by the cursor keys.
 #include <cstdio>
 

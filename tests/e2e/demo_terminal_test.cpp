@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 5 of quorin-demo: a WIN_TERMINAL window typed into live, with insert mode, word wrap,
 // margins and paragraph mode switched by keys.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen 6 of quorin-demo: text fields of every picture character, prompts, a check routine
 // and insert mode.
 #include "e2e/demo_e2e.h"

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: MIT
 // Screen 1 of quorin-demo: overlapping windows in every box style and colour scheme, raised,
 // hidden and shown again in their stacking order.
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/renderer.h>
 #include "e2e/demo_e2e.h"
 
 namespace quorin::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the end-to-end tests of the editor: how long they wait, the texts the editor shows
 // at its steps, and how they start build/quorincfg in a pseudo-terminal and leave it.
 #pragma once

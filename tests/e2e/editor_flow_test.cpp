@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor as an operator meets it: build/quorincfg in a pseudo-terminal (xterm-256color),
 // its screen read back through a terminal emulator, QUORIN.CNF read back byte for byte.
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/renderer.h>
 #include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"

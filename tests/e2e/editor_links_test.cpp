@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor over the links and terminals operators use: keys that arrive in pieces, pastes,
 // terminals the server does not know, locales without UTF-8, and what a flush costs the line.
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/renderer.h>
 #include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"

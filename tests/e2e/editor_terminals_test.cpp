@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor on the terminals people have: sizes from 40 x 10 to far beyond 80 x 25, resized
 // while editing, too small to use, suspended under a real shell, drawn over by another program.
 // QUORIN.CNF is read back byte for byte.

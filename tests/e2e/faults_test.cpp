@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor (build/quorincfg in a pseudo-terminal) under faults from outside: a signal while a
 // field is edited, a directory or a pipe in the file's place, and damaged files whose bytes
 // would drive the terminal if they reached it raw.

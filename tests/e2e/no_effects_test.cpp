@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QUORIN_NO_EFFECTS in the environment: the editor's pages change in one frame, without the
 // steps of their explode effects, and nothing else of the screen differs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --help and --version of every program on the terminal presenter: exactly these arguments,
 // alone, answer on standard output without a terminal and end with status 0.
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/version.h"
+#include <quorin/console/version.h>
 #include "support/child_process.h"
 
 namespace quorin::test {

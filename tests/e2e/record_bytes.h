@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QUORIN.CNF as the end-to-end tests expect it byte for byte, written out here on its own
 // rather than through the record code the editor uses.
 #pragma once

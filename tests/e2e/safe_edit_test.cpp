@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor and quorin-cnf on a QUORIN.CNF that other programs use too, run as a system
 // operator with several nodes and scripts would run them (build/quorincfg in a pseudo-terminal,
 // build/quorin-cnf as a child): writers' locks, changes on disk, links, closed descriptors,

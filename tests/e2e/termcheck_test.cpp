@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal presenter end to end: quorin-termcheck in a pseudo-terminal, read through libvterm.
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/terminal/cp437.h"
-#include "console/terminal/renderer.h"
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/terminal/renderer.h>
 #include "support/child_process.h"
 #include "support/pty_harness.h"
 #include "support/terminal_of.h"

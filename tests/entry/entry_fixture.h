@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixture of the data-entry tests: screen mode, as the editor uses its fields, and a
 // count of the beeps heard.
 #pragma once
@@ -5,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "console/pc.h"
-#include "output/cursor.h"
+#include <quorin/console/pc.h>
+#include <quorin/output/cursor.h>
 #include "support/fixture.h"
 
 namespace quorin::test {

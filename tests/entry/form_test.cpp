@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "console/colours.h"
-#include "console/keyboard.h"
-#include "entry/form.h"
-#include "entry/picture.h"
+#include <quorin/console/colours.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/entry/form.h>
+#include <quorin/entry/picture.h>
 #include "entry_fixture.h"
 #include "support/child_process.h"
-#include "window/table.h"
+#include <quorin/window/table.h>
 
 namespace quorin::test {
 namespace {

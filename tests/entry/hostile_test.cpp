@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numeric values and pictures outside the layout's limits: keys that would reach outside the
 // value, the picture or the layout area are refused with a beep. The buffers here are exactly
 // as long as their text, so the sanitizers see any access past them.
@@ -8,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "entry/form.h"
-#include "entry/number_field.h"
-#include "entry/picture.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/entry/form.h>
+#include <quorin/entry/number_field.h>
+#include <quorin/entry/picture.h>
 #include "entry_fixture.h"
 
 namespace quorin::test {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "entry/picture.h"
+#include <quorin/entry/picture.h>
 #include "entry_fixture.h"
-#include "output/cursor.h"
+#include <quorin/output/cursor.h>
 #include "support/child_process.h"
 
 namespace quorin::test {

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "entry/picture.h"
-#include "entry/text_field.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/entry/picture.h>
+#include <quorin/entry/text_field.h>
 #include "entry_fixture.h"
 
 namespace quorin::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile QUORIN.CNF files and hostile JSON imports through quorin-cnf and the record code.
 //
 // Input byte 0 chooses the mode; the rest is either the file's bytes (any length, so short,
@@ -26,10 +27,10 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/fuzz_input.h"
-#include "app/cnf_tool.h"
-#include "app/config_file.h"
-#include "app/config_record.h"
-#include "app/json_import.h"
+#include <quorin/app/cnf_tool.h>
+#include <quorin/app/config_file.h>
+#include <quorin/app/config_record.h>
+#include <quorin/app/json_import.h>
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte stream, with any timing, into the terminal input decoder: every key that comes out
 // is a character 1-255, an extended key 256-511 or the terminal's status report, no unfinished
 // sequence grows without bound, and once enough quiet time has passed nothing is left pending.
@@ -5,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/terminal/key_decoder.h"
+#include <quorin/console/terminal/key_decoder.h>
 
 using namespace quorin;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A QUORIN.CNF of any length and content, loaded by the editor, edited through any stream of
 // keys on all three pages and saved, with the whole program flow running headless.
 //
@@ -24,8 +25,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "app/config_record.h"
-#include "console/keyboard.h"
+#include <quorin/app/config_record.h>
+#include <quorin/console/keyboard.h>
 #include "support/editor_driver.h"
 
 namespace {

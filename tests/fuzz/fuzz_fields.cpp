@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any key stream into a text or numeric field with any value and picture, within the layout's
 // limits or far outside them: nothing may be read or written outside the value, the picture
 // or the layout area (the sanitizers watch), the value keeps its length, the picture is never
@@ -7,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "entry/form.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/entry/form.h>
 #include "fuzz/fuzz_input.h"
 #include "support/fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small pieces shared by the fuzz targets: reading structured values from the fuzzer's bytes,
 // and one scratch QUORIN.CNF per fuzzing process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any sequence of window operations (create, the inner steps win_setup and win_open, show, hide,
 // select, move, close, close all) with any handles, corners, flags, buffer sizes, schemes,
 // fills and titles, and of characters written into windows from any cursor, with any margins,
@@ -12,13 +13,13 @@
 #include <deque>
 #include <string>
 
-#include "console/pc.h"
-#include "console/screen.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
 #include "fuzz/fuzz_input.h"
-#include "output/char_path.h"
+#include <quorin/output/char_path.h>
 #include "support/fixture.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 #include "window/window_fixture.h"
 #include "window/window_model.h"
 

@@ -1,11 +1,12 @@
-#include "output/char_path.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/output/char_path.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
-#include "output/cursor.h"
+#include <quorin/output/cursor.h>
 #include "output/output_fixture.h"
 
 namespace quorin::test {

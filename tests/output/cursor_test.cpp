@@ -1,13 +1,14 @@
-#include "output/cursor.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/output/cursor.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
-#include "console/colours.h"
-#include "output/char_path.h"
-#include "output/terminal_control.h"
+#include <quorin/console/colours.h>
+#include <quorin/output/char_path.h>
+#include <quorin/output/terminal_control.h>
 #include "output/output_fixture.h"
 
 namespace quorin::test {

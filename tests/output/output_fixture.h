@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared setup of the output tests: the layer started on the headless PC, small windows to
 // write into, and readers for buffers and screen images as row strings.
 #pragma once
@@ -7,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/pc.h"
-#include "console/screen.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
 #include "support/fixture.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 
 namespace quorin::test {
 

@@ -1,4 +1,5 @@
-#include "output/terminal_control.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/output/terminal_control.h>
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "output/char_path.h"
-#include "output/cursor.h"
+#include <quorin/output/char_path.h>
+#include <quorin/output/cursor.h>
 #include "output/output_fixture.h"
 
 namespace quorin::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded into a program under test with LD_PRELOAD: makes its pwrite() calls fail as a failing
 // disk would, so that end-to-end tests can show what the program does about an I/O error in
 // the middle of a write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin-termcheck: a small program on the terminal presenter alone, for its end-to-end tests
 // and benchmark. It draws every glyph and every attribute, keeps a clock ticking at the bottom
 // right like the editor's idle hook, and shows the DOS codes of each key it receives.
@@ -18,8 +19,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/pc.h"
-#include "console/terminal/terminal_presenter.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/terminal_presenter.h>
 
 namespace {
 

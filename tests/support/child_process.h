@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a piece of code in a forked child and collects what it wrote and how it ended, for
 // operations that end the program (terminal errors, refusals).
 #pragma once

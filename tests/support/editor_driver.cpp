@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "support/editor_driver.h"
 
-#include "app/config_file.h"
-#include "app/flow.h"
-#include "app/frame.h"
-#include "app/pages.h"
-#include "console/keyboard.h"
-#include "console/pc.h"
+#include <quorin/app/config_file.h>
+#include <quorin/app/flow.h>
+#include <quorin/app/frame.h>
+#include <quorin/app/pages.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
 #include "support/fixture.h"
 
 namespace quorin::test {

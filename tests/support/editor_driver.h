@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole editor headless on a configuration file and types a given list of keys into
 // it one at a time, each exactly when the program waits for a key at a field or at the closing
 // line, so that no key is lost to the flushes between pages and a model can follow every key.
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console/types.h"
+#include <quorin/console/types.h>
 
 namespace quorin::test {
 

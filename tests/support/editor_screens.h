@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What build/quorincfg shows at its steps, read off the emulated terminal: the texts and the
 // moments a drawing has finished. For the end-to-end tests and the editor benchmarks alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A limit on the size of the files this process may write (RLIMIT_FSIZE, as `ulimit -f`), for
 // tests of writes that fail part way. SIGXFSZ is ignored meanwhile, as the programs ignore it,
 // so that a write past the limit fails with EFBIG instead of ending the test. Both are put

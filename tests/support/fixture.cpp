@@ -1,21 +1,22 @@
+// SPDX-License-Identifier: MIT
 #include "support/fixture.h"
 
-#include "app/config_file.h"
-#include "app/flow.h"
-#include "app/frame.h"
-#include "app/pages.h"
-#include "console/colours.h"
-#include "console/keyboard.h"
-#include "console/pc.h"
-#include "console/screen.h"
-#include "entry/form.h"
-#include "entry/picture.h"
-#include "output/cursor.h"
-#include "output/terminal_control.h"
-#include "window/effects.h"
-#include "window/move.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/app/config_file.h>
+#include <quorin/app/flow.h>
+#include <quorin/app/frame.h>
+#include <quorin/app/pages.h>
+#include <quorin/console/colours.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
+#include <quorin/entry/form.h>
+#include <quorin/entry/picture.h>
+#include <quorin/output/cursor.h>
+#include <quorin/output/terminal_control.h>
+#include <quorin/window/effects.h>
+#include <quorin/window/move.h>
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 
 namespace quorin::test {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fixture for the user-interface layer: every test starts from the initial state of every
 // subsystem on the headless virtual PC, whatever ran before it.
 #pragma once
@@ -6,7 +7,7 @@
 
 #include <string>
 
-#include "console/types.h"
+#include <quorin/console/types.h>
 
 namespace quorin::test {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/pty_harness.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@
 #include <utmp.h>
 #include <vterm.h>
 
-#include "console/terminal/cp437.h"
-#include "console/utf8.h"
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/utf8.h>
 #include "support/child_process.h"
 
 namespace quorin::test {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end-to-end harness: runs a program in a pseudo-terminal, as a user's terminal would, and
 // reads what it shows through libvterm, cell by cell, with colours and attributes.
 //
@@ -29,8 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/types.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/types.h>
 
 struct VTerm;
 struct VTermScreen;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh directory per test under the system's temporary directory, removed with everything
 // in it when the test ends, and small helpers for whole-file bytes.
 #pragma once

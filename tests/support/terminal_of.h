@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal of a running process, opened as another program of the same user would open it
 // (`write`, `wall`, a shell that shares it), to write on it or change its modes behind the
 // program's back.

@@ -1,4 +1,5 @@
-#include "console/terminal/ascii_glyphs.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/ascii_glyphs.h>
 
 #include <gtest/gtest.h>
 

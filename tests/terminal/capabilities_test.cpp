@@ -1,11 +1,12 @@
-#include "console/terminal/capabilities.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/capabilities.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 
 namespace quorin {
 namespace {

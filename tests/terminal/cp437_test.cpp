@@ -1,4 +1,5 @@
-#include "console/terminal/cp437.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/cp437.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "console/terminal/idle_wait.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/idle_wait.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "console/terminal/key_decoder.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/key_decoder.h>
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
+#include <quorin/console/keyboard.h>
 
 namespace quorin {
 namespace {

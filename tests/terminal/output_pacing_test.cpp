@@ -1,4 +1,5 @@
-#include "console/terminal/output_pacing.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/output_pacing.h>
 
 #include <gtest/gtest.h>
 

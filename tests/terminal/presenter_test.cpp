@@ -1,8 +1,9 @@
-#include "console/terminal/terminal_presenter.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/terminal_presenter.h>
 
 #include <gtest/gtest.h>
 
-#include "console/pc.h"
+#include <quorin/console/pc.h>
 #include "support/child_process.h"
 
 namespace quorin {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer leaves alone a blank whose new attribute looks the same on the screen (only its
 // foreground, brightness or blinking changed), and still sends every change that shows.
 #include <gtest/gtest.h>
@@ -5,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "console/pc.h"
-#include "console/terminal/renderer.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/renderer.h>
 
 namespace quorin {
 namespace {

@@ -1,4 +1,5 @@
-#include "console/terminal/renderer.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/renderer.h>
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -8,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "console/terminal/cp437.h"
-#include "console/terminal/viewport.h"
+#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/terminal/viewport.h>
 
 namespace quorin {
 namespace {

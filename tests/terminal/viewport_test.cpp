@@ -1,4 +1,5 @@
-#include "console/terminal/viewport.h"
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/viewport.h>
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Manual pages made from README sections: the conversion of the README's Markdown, and the
 // pages as built, read back through man(1).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG pictures of the screen, and the README's pictures of page 1, which must show what the
 // editor draws now.
 //
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/pc.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
 #include "screen_svg.h"
 #include "support/editor_driver.h"
 #include "support/temp_dir.h"

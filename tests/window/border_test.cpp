@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <utility>
 
-#include "console/colours.h"
-#include "output/cursor.h"
-#include "window/border.h"
+#include <quorin/console/colours.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
 #include "window/window_fixture.h"
 
 namespace quorin::test {

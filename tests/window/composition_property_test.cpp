@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random sequences of window operations (the inner steps win_setup and win_open on any
 // handle among them) and of characters written into windows, margins included, checked after
 // every step against the model of window_model.h: the windows, the stacking order and the
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "console/colours.h"
-#include "output/char_path.h"
-#include "window/effects.h"
+#include <quorin/console/colours.h>
+#include <quorin/output/char_path.h>
+#include <quorin/window/effects.h>
 #include "window/window_fixture.h"
 #include "window/window_model.h"
 

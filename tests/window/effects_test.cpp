@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 #include <vector>
 
-#include "console/pc.h"
-#include "window/effects.h"
+#include <quorin/console/pc.h>
+#include <quorin/window/effects.h>
 #include "window/window_fixture.h"
 
 namespace quorin::test {

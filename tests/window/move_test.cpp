@@ -1,14 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/effects.h"
-#include "window/move.h"
+#include <quorin/console/keyboard.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/effects.h>
+#include <quorin/window/move.h>
 #include "window/window_fixture.h"
 
 namespace quorin::test {

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-#include "console/colours.h"
-#include "output/char_path.h"
-#include "output/cursor.h"
-#include "window/border.h"
-#include "window/effects.h"
+#include <quorin/console/colours.h>
+#include <quorin/output/char_path.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/effects.h>
 #include "window/window_fixture.h"
 
 namespace quorin::test {

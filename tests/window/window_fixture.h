@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared setup of the window manager's tests: the layer started over a screen whose every cell
 // differs from its neighbours, so that a cell restored from the wrong place shows.
 #pragma once
@@ -5,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "console/pc.h"
-#include "console/screen.h"
+#include <quorin/console/pc.h>
+#include <quorin/console/screen.h>
 #include "support/fixture.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 
 namespace quorin::test {
 

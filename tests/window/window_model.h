@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent model of the window manager and the plain character path, shared by the
 // property test and the window-operations fuzz target: it keeps the windows (slots set up,
 // open, displayed), the stacking order and the current window by the lifecycle rules, every
@@ -20,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "console/colours.h"
-#include "console/pc.h"
-#include "window/stack.h"
-#include "window/table.h"
+#include <quorin/console/colours.h>
+#include <quorin/console/pc.h>
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
 #include "window/window_fixture.h"
 
 namespace quorin::test {

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// quorincfg: the configuration editor, on QUORIN.CNF in the current directory. `--help` and
+// `--version` answer and end; any other argument selects the monochrome attribute set, and its
+// text is not read.
+#include <cstdio>
+#include <string>
+
+#include <quorin/app/config_file.h>
+#include <quorin/app/flow.h>
+#include <quorin/console/program_arguments.h>
+#include <quorin/console/terminal/terminal_presenter.h>
+
+namespace {
+
+constexpr char USAGE[] =
+    "Usage: quorincfg [--help | --version | MONO]\n"
+    "Edits QUORIN.CNF in the current directory (created when missing) on three pages.\n"
+    "Any argument other than --help and --version selects the monochrome colours.\n"
+    "Esc saves and leaves, Ctrl-C leaves without saving; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
+    "Needs a terminal of at least 40 x 10 (80 x 25 shows the whole screen).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int status = quorin::answer_help_or_version(argc, argv, "quorincfg", USAGE); status >= 0)
+        return status;
+    quorin::config_std_fds_open();
+    quorin::TerminalOptions options;
+    options.interrupt = quorin::editor_interrupt;  // Ctrl-C leaves without saving
+    options.suspend = true;
+    options.repaint = true;
+    std::string message;
+    if (quorin::terminal_start(message, options) != 0) {
+        std::fprintf(stderr, "quorincfg: %s\n", message.c_str());
+        return 1;
+    }
+    return quorin::editor_run(argc);
+}

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// The virtual PC: everything the user-interface layer expects of an IBM PC and of DOS, held
+// in one record that tests can read and set directly. A presenter (terminal or headless)
+// shows the screen memory and feeds the console input; the layer above never knows which.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <quorin/console/types.h>
+
+namespace quorin {
+
+// Real time behind the busy-wait counts of the original hardware, defined here once:
+// one effect delay count and one speaker duration unit.
+constexpr long EFFECT_COUNT_MICROSECONDS = 50;
+constexpr long TONE_UNIT_MICROSECONDS = 10000;
+
+// The hardware cursor position that means "hidden" (off the screen).
+constexpr std::int16_t CURSOR_HIDDEN_ROW = 25;
+constexpr std::int16_t CURSOR_HIDDEN_COL = 81;
+
+// Equipment word bits 4-5: the initial video mode reported by the BIOS.
+constexpr std::uint16_t EQUIPMENT_VIDEO_MASK = 0x30;
+constexpr std::uint16_t EQUIPMENT_VIDEO_EGA = 0x00;
+constexpr std::uint16_t EQUIPMENT_VIDEO_CGA40 = 0x10;
+constexpr std::uint16_t EQUIPMENT_VIDEO_CGA80 = 0x20;
+constexpr std::uint16_t EQUIPMENT_VIDEO_MONO = 0x30;
+
+// Ports the layer touches.
+constexpr std::uint16_t PORT_TIMER_CONTROL = 0x43;
+constexpr std::uint16_t PORT_TIMER_CHANNEL2 = 0x42;
+constexpr std::uint16_t PORT_SPEAKER = 0x61;
+constexpr std::uint16_t PORT_CRT_STATUS_COLOUR = 0x3DA;
+constexpr std::uint16_t PORT_CRT_STATUS_MONO = 0x3BA;
+
+struct PortAccess {
+    std::uint16_t port;
+    std::uint8_t value;
+    bool write;
+    friend bool operator==(const PortAccess&, const PortAccess&) = default;
+};
+
+// What shows the virtual PC and feeds its keyboard. The layer calls it only through the
+// operations below; the terminal presenter draws and reads a real terminal, the headless one
+// (the default) serves tests and benchmarks.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // The program asked for input and none is queued. `again` is true when the previous
+    // answer was also "no": only then may the presenter block, briefly, for input.
+    virtual void poll_input(bool again) = 0;
+    // The program must have a byte of input: wait until pc.input holds one.
+    virtual void wait_input() = 0;
+    // The program pauses (an effect step, a note): show the screen, then wait.
+    virtual void sleep(long microseconds) = 0;
+    // The speaker was switched on at the start of a beep figure.
+    virtual void bell() = 0;
+    // The program ends or fails: show the last screen and give the terminal back.
+    virtual void leave() = 0;
+};
+
+struct PcClock {
+    bool real = false;            // the system clock (local time) instead of the settable one
+    std::int64_t microseconds = 0;  // settable clock: microseconds since 1 January 1970, UTC
+};
+
+struct VirtualPc {
+    std::array<Cell, SCREEN_CELLS> video{};  // text screen memory, row after row
+    std::uint16_t video_segment = 0xB800;     // recorded; both segments select the same memory
+    std::int16_t cursor_row = 0;              // hardware cursor
+    std::int16_t cursor_col = 0;
+    std::uint16_t equipment_word = EQUIPMENT_VIDEO_EGA;
+    std::uint8_t ega_info = 0x01;             // bit 0 set: EGA-class colour
+    std::uint8_t crt_status = 0;              // bit 0 changes on every read
+    std::deque<std::uint8_t> input;           // DOS console input: characters, 0 + scan code
+    PcClock clock;
+    std::uint8_t speaker_port = 0;            // port 61h as last written
+    std::uint8_t timer_latch[2] = {0, 0};     // channel 2 divisor bytes as last written
+    std::vector<PortAccess> port_log;         // every port access, in order
+    long slept_microseconds = 0;              // total of every pause asked for
+    long last_bell_at = -1;                   // slept_microseconds when the bell last rang
+    Presenter* presenter = nullptr;           // nullptr: the built-in headless presenter
+};
+
+extern VirtualPc pc;
+
+// Gives the virtual PC its start state: 2000 blanks in attribute 07h, as a DOS prompt leaves
+// the screen, the cursor at (0, 0), an EGA-class colour adapter, the settable clock at
+// 1 January 2026 12:00:00, no input, the headless presenter.
+void pc_reset();
+
+// BIOS video services.
+void bios_set_cursor(std::int16_t row, std::int16_t col);  // service 02h, page 0
+void bios_scroll_up(std::int16_t lines, std::int16_t attr, std::int16_t top, std::int16_t left,
+                    std::int16_t bottom, std::int16_t right);  // service 06h; lines 0 blanks
+void bios_scroll_down(std::int16_t lines, std::int16_t attr, std::int16_t top, std::int16_t left,
+                      std::int16_t bottom, std::int16_t right);  // service 07h
+std::uint16_t bios_equipment_word();                             // interrupt 11h
+std::uint8_t bios_ega_info();                                    // byte 0040:0087
+
+// Ports: every access is recorded in pc.port_log.
+std::uint8_t port_in(std::uint16_t port);
+void port_out(std::uint16_t port, std::uint8_t value);
+
+// DOS console input.
+bool dos_key_waiting();          // function 0Bh
+// Function 0Bh as a loop that only drains the keyboard asks it: the same answer, but the
+// presenter never blocks for it, even after a "no", and the next waiting loop starts afresh
+// (its first "no" answers at once).
+bool dos_key_waiting_now();
+std::uint8_t dos_read_key();     // function 07h: waits; 0 announces an extended key's scan code
+std::uint8_t dos_read_discard(); // function 08h, used only to drain waiting keys
+
+// DOS date and time, and the seconds clock.
+void dos_get_time(int& hour, int& minute, int& second, int& hundredths);  // function 2Ch
+void dos_get_date(int& year, int& month, int& day);                       // function 2Ah
+std::int32_t clock_seconds();  // whole seconds since 1 January 1970
+
+// A pause of the given length: the presenter shows the screen, then waits. Headless, it only
+// adds to pc.slept_microseconds.
+void pc_sleep(long microseconds);
+
+// The program is leaving (normal end or failure): the presenter shows the last screen and
+// restores the terminal. Safe to call more than once.
+void pc_leave();
+
+// Headless presenter. `headless_on_wait` (empty by default) is called each time the program
+// finds no input waiting, so a test can type keys or move the clock exactly when the program
+// waits. A script that has run out must not hang a test: after HEADLESS_STARVATION empty
+// answers in a row, or when a key must be read and none is queued, HeadlessStarved is thrown.
+struct HeadlessStarved : std::runtime_error {
+    HeadlessStarved() : std::runtime_error("headless PC: the program waits for a key and none is scripted") {}
+};
+constexpr long HEADLESS_STARVATION = 1000000;
+extern std::function<void()> headless_on_wait;
+
+// Test helpers for the settable clock.
+void pc_clock_set(std::int64_t seconds_since_1970, int hundredths = 0);
+void pc_clock_advance(std::int64_t microseconds);
+
+// Queue bytes as if typed: characters as themselves, extended keys (KeyCode 256 + scan) as
+// 0 followed by the scan code.
+void pc_type(const std::vector<KeyCode>& keys);
+
+}  // namespace quorin

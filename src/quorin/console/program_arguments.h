@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The two arguments every program of the project answers without starting: `--help` and
+// `--version`, each exactly and alone.
+#pragma once
+
+#include <string>
+
+namespace quorin {
+
+// When the only argument is `--help`, prints `usage` (the program's own lines); when it is
+// `--version`, prints "<name> <version>". Returns the status the program then ends with: 0, or
+// 1 when standard output could not take the text (said on standard error, with the reason). Any
+// other command line: -1, nothing printed.
+int answer_help_or_version(int argc, char** argv, const char* name, const char* usage);
+
+// The line that says standard output could not take a program's text: "<name>: cannot write
+// to standard output", and ": <the system's reason>" when `error` (an errno value) is not 0.
+// Without a newline.
+std::string output_failed_message(const char* name, int error);
+
+}  // namespace quorin

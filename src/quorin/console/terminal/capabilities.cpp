@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// The only file that includes the terminal database's headers: they define macros named like
+// ordinary words (lines, columns, ...).
+#include <quorin/console/terminal/capabilities.h>
+
+#include <quorin/console/keyboard.h>
+
+namespace quorin {
+namespace {
+
+struct KeyName {
+    const char* capability;
+    KeyCode key;
+};
+
+constexpr KeyName KEY_CAPABILITIES[] = {
+    {"kf1", KEY_F1},       {"kf2", KEY_F2},     {"kf3", KEY_F3},     {"kf4", KEY_F4},
+    {"kf5", KEY_F5},       {"kf6", KEY_F6},     {"kf7", KEY_F7},     {"kf8", KEY_F8},
+    {"kf9", KEY_F9},       {"kf10", KEY_F10},   {"kf11", KEY_F11},   {"kf12", KEY_F12},
+    {"khome", KEY_HOME},   {"kcuu1", KEY_UP},   {"kpp", KEY_PGUP},   {"kcub1", KEY_LEFT},
+    {"kcuf1", KEY_RIGHT},  {"kend", KEY_END},   {"kcud1", KEY_DOWN}, {"knp", KEY_PGDN},
+    {"kich1", KEY_INS},    {"kdch1", KEY_DEL},  {"kcbt", KEY_SHIFT_TAB},
+};
+
+}  // namespace
+}  // namespace quorin
+
+// Only after every use of the keyboard's names: the database's headers define KEY_UP, KEY_HOME
+// and others as macros with the database's own codes, which would replace ours.
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace quorin {
+namespace {
+
+bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
+
+// String capability `name` of the entry, empty when it has none, without the padding delays
+// ("$<5>") that only old hardware terminals needed.
+std::string string_of(const char* name) {
+    const char* value = tigetstr(name);
+    std::string text = has_string(value) ? value : "";
+    for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
+        std::size_t end = text.find('>', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    }
+    return text;
+}
+
+// Whether the entry has string capability `name` in exactly the form the renderer sends.
+bool capability_is(const char* name, const char* form) { return string_of(name) == form; }
+
+// The terminal type as it may be shown in a message: control bytes from the environment
+// must not reach the terminal.
+std::string printable(const char* text) {
+    std::string out;
+    for (const char* p = text; *p && out.size() < 40; ++p) out += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+    return out;
+}
+
+}  // namespace
+
+bool terminal_capabilities(const char* term, const char* colorterm, TerminalCapabilities& caps, std::string& why) {
+    const std::string cannot_place_cursor =
+        "terminal type \"" + printable(term) + "\" (TERM) cannot place the cursor; " + TERM_HINT;
+    if (std::string(term) == "dumb") {
+        why = cannot_place_cursor;
+        return false;
+    }
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != OK) {
+        caps = builtin_capabilities(term, colorterm);
+        return true;
+    }
+    bool addressable = has_string(tigetstr("cup"));
+    if (addressable) {
+        int colours = tigetnum("colors");
+        caps.colours = colours > 0 ? colours : 0;
+        caps.traits.save_restore = capability_is("sc", "\0337") && capability_is("rc", "\0338");
+        caps.traits.erase_cells = tigetflag("bce") > 0 && capability_is("ech", "\033[%p1%dX");
+        caps.line_drawing = {string_of("acsc"), string_of("enacs"), string_of("smacs"), string_of("rmacs")};
+        caps.keys.clear();
+        for (const KeyName& name : KEY_CAPABILITIES) {
+            const char* value = tigetstr(name.capability);
+            if (has_string(value)) caps.keys.emplace_back(value, name.key);
+        }
+    } else {
+        why = cannot_place_cursor;
+    }
+    del_curterm(cur_term);
+    return addressable;
+}
+
+}  // namespace quorin

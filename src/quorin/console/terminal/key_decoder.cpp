@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/key_decoder.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include <quorin/console/keyboard.h>
+#include <quorin/console/terminal/cp437.h>
+
+namespace quorin {
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::size_t MAX_SEQUENCE = 64;  // longer sequences are nobody's key: dropped
+constexpr char PASTE_START[] = "\x1b[200~";
+constexpr char PASTE_END[] = "\x1b[201~";
+constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
+
+// Keys that terminals send as sequences, with their codes plain and with Shift, Ctrl and Alt
+// held, as the PC's enhanced keyboard reports them.
+enum NamedKey {
+    NAMED_F1, NAMED_F2, NAMED_F3, NAMED_F4, NAMED_F5, NAMED_F6, NAMED_F7, NAMED_F8, NAMED_F9, NAMED_F10,
+    NAMED_F11, NAMED_F12, NAMED_HOME, NAMED_UP, NAMED_PGUP, NAMED_LEFT, NAMED_RIGHT, NAMED_END, NAMED_DOWN,
+    NAMED_PGDN, NAMED_INS, NAMED_DEL, NAMED_KEYS
+};
+
+struct KeyForms {
+    KeyCode plain, shift, ctrl, alt;
+};
+
+constexpr std::array<KeyForms, NAMED_KEYS> KEY_FORMS = {{
+    {KEY_F1, KEY_SHIFT_F1, KEY_CTRL_F1, KEY_ALT_F1},
+    {KEY_F2, KEY_SHIFT_F2, KEY_CTRL_F2, KEY_ALT_F2},
+    {KEY_F3, KEY_SHIFT_F3, KEY_CTRL_F3, KEY_ALT_F3},
+    {KEY_F4, KEY_SHIFT_F4, KEY_CTRL_F4, KEY_ALT_F4},
+    {KEY_F5, KEY_SHIFT_F5, KEY_CTRL_F5, KEY_ALT_F5},
+    {KEY_F6, KEY_SHIFT_F6, KEY_CTRL_F6, KEY_ALT_F6},
+    {KEY_F7, KEY_SHIFT_F7, KEY_CTRL_F7, KEY_ALT_F7},
+    {KEY_F8, KEY_SHIFT_F8, KEY_CTRL_F8, KEY_ALT_F8},
+    {KEY_F9, KEY_SHIFT_F9, KEY_CTRL_F9, KEY_ALT_F9},
+    {KEY_F10, KEY_SHIFT_F10, KEY_CTRL_F10, KEY_ALT_F10},
+    {KEY_F11, KEY_SHIFT_F11, KEY_CTRL_F11, KEY_ALT_F11},
+    {KEY_F12, KEY_SHIFT_F12, KEY_CTRL_F12, KEY_ALT_F12},
+    {KEY_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME},  // Shift does not change an editing key
+    {KEY_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP},
+    {KEY_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP},
+    {KEY_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT},
+    {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT},
+    {KEY_END, KEY_END, KEY_CTRL_END, KEY_ALT_END},
+    {KEY_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN},
+    {KEY_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN},
+    {KEY_INS, KEY_INS, KEY_CTRL_INS, KEY_ALT_INS},
+    {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL},
+}};
+
+// rxvt's arrows with a modifier: the final letters 'a' to 'd' (Shift after CSI, Ctrl after SS3).
+constexpr NamedKey RXVT_ARROWS[] = {NAMED_UP, NAMED_DOWN, NAMED_RIGHT, NAMED_LEFT};
+
+// Modifier bits as xterm encodes them in its parameter (parameter - 1).
+constexpr int MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4;
+
+KeyCode named(NamedKey key, int mods) {
+    const KeyForms& forms = KEY_FORMS[std::size_t(key)];
+    if (mods & MOD_CTRL) return forms.ctrl;
+    if (mods & MOD_ALT) return forms.alt;
+    if (mods & MOD_SHIFT) return forms.shift;
+    return forms.plain;
+}
+
+// Final letters of CSI and SS3 sequences (xterm, VT220 and the Linux console in cursor mode).
+bool letter_key(char final, NamedKey& key) {
+    switch (final) {
+        case 'A': key = NAMED_UP; return true;
+        case 'B': key = NAMED_DOWN; return true;
+        case 'C': key = NAMED_RIGHT; return true;
+        case 'D': key = NAMED_LEFT; return true;
+        case 'H': key = NAMED_HOME; return true;
+        case 'F': key = NAMED_END; return true;
+        case 'P': key = NAMED_F1; return true;
+        case 'Q': key = NAMED_F2; return true;
+        case 'R': key = NAMED_F3; return true;
+        case 'S': key = NAMED_F4; return true;
+        default: return false;
+    }
+}
+
+// The numbers of "CSI n ~" (VT220, xterm, rxvt, the Linux console).
+bool tilde_key(int number, NamedKey& key) {
+    static constexpr NamedKey EDITING[] = {NAMED_HOME, NAMED_INS,  NAMED_DEL,  NAMED_END,
+                                           NAMED_PGUP, NAMED_PGDN, NAMED_HOME, NAMED_END};
+    if (number >= 1 && number <= 8) {
+        key = EDITING[number - 1];  // 7 and 8: rxvt's Home and End
+    } else if (number >= 11 && number <= 15) {
+        key = NamedKey(NAMED_F1 + number - 11);
+    } else if (number >= 17 && number <= 21) {
+        key = NamedKey(NAMED_F6 + number - 17);
+    } else if (number == 23 || number == 24) {
+        key = NamedKey(NAMED_F11 + number - 23);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Parameters of a CSI or SS3 body: digits separated by ';'. False for anything else
+// (private markers such as '<' or '?' belong to reports, not keys).
+bool parse_params(const std::string& body, std::vector<int>& params) {
+    params.clear();
+    std::string number;
+    for (char c : body) {
+        if (c >= '0' && c <= '9') {
+            number += c;
+        } else if (c == ';') {
+            params.push_back(number.empty() ? 1 : std::atoi(number.c_str()));
+            number.clear();
+        } else {
+            return false;
+        }
+        if (number.size() > 5) return false;
+    }
+    if (!number.empty() || !params.empty()) params.push_back(number.empty() ? 1 : std::atoi(number.c_str()));
+    return params.size() <= 2;
+}
+
+int modifiers_of(const std::vector<int>& params) {
+    return params.size() == 2 && params[1] >= 1 ? (params[1] - 1) & 7 : 0;
+}
+
+// A complete "ESC [ body final" sequence; 0 when it is no key of ours.
+KeyCode decode_csi(const std::string& body, char final) {
+    if (body == "[" && final >= 'A' && final <= 'E') return named(NamedKey(NAMED_F1 + final - 'A'), 0);
+    if (body.empty() && final == 'Z') return KEY_SHIFT_TAB;
+    if (body.empty() && final >= 'a' && final <= 'd') return named(RXVT_ARROWS[final - 'a'], MOD_SHIFT);
+    std::vector<int> params;
+    if (!parse_params(body, params)) return 0;
+    NamedKey key{};
+    if (final == '~' || final == '^' || final == '$' || final == '@') {
+        if (params.empty() || !tilde_key(params[0], key)) return 0;
+        int mods = modifiers_of(params);
+        if (final == '^') mods |= MOD_CTRL;  // rxvt marks the modifier in the final byte
+        if (final == '$') mods |= MOD_SHIFT;
+        if (final == '@') mods |= MOD_CTRL | MOD_SHIFT;
+        return named(key, mods);
+    }
+    if (!letter_key(final, key)) return 0;
+    if (!params.empty() && params[0] != 1) return 0;
+    return named(key, modifiers_of(params));
+}
+
+// A complete "ESC O body final" sequence; 0 when it is no key of ours.
+KeyCode decode_ss3(const std::string& body, char final) {
+    std::vector<int> params;
+    if (!parse_params(body, params) || params.size() > 1) return 0;
+    int mods = params.empty() ? 0 : (params[0] - 1) & 7;
+    if (final >= 'a' && final <= 'd') return named(RXVT_ARROWS[final - 'a'], MOD_CTRL);
+    NamedKey key{};
+    if (letter_key(final, key)) return named(key, mods);
+    // The keypad in application mode.
+    if (final == 'M') return 0x0D;
+    if (final >= 'p' && final <= 'y') return KeyCode('0' + final - 'p');
+    static const std::string keypad_ops = "jkmno";  // * + - . /
+    static const std::string keypad_chars = "*+-./";
+    std::size_t op = keypad_ops.find(final);
+    return op == std::string::npos ? 0 : KeyCode(keypad_chars[op]);
+}
+
+// Alt and a letter, a digit, '-', '=', Backspace, Enter or Tab, as the PC reports it; 0 for
+// keys without an Alt code.
+KeyCode alt_key(std::uint8_t byte) {
+    static constexpr KeyCode LETTERS[26] = {
+        KEY_ALT_A, KEY_ALT_B, KEY_ALT_C, KEY_ALT_D, KEY_ALT_E, KEY_ALT_F, KEY_ALT_G, KEY_ALT_H, KEY_ALT_I,
+        KEY_ALT_J, KEY_ALT_K, KEY_ALT_L, KEY_ALT_M, KEY_ALT_N, KEY_ALT_O, KEY_ALT_P, KEY_ALT_Q, KEY_ALT_R,
+        KEY_ALT_S, KEY_ALT_T, KEY_ALT_U, KEY_ALT_V, KEY_ALT_W, KEY_ALT_X, KEY_ALT_Y, KEY_ALT_Z};
+    static constexpr KeyCode DIGITS[10] = {KEY_ALT_0, KEY_ALT_1, KEY_ALT_2, KEY_ALT_3, KEY_ALT_4,
+                                           KEY_ALT_5, KEY_ALT_6, KEY_ALT_7, KEY_ALT_8, KEY_ALT_9};
+    if (byte == 0x7F || byte == 0x08) return KEY_ALT_BACKSPACE;
+    if (byte == 0x0D) return KEY_ALT_ENTER;
+    if (byte == 0x09) return KEY_ALT_TAB;
+    if (byte >= 'a' && byte <= 'z') return LETTERS[byte - 'a'];
+    if (byte >= 'A' && byte <= 'Z') return LETTERS[byte - 'A'];  // Alt and Shift: the same key
+    if (byte >= '0' && byte <= '9') return DIGITS[byte - '0'];
+    if (byte == '-') return KEY_ALT_MINUS;
+    if (byte == '=') return KEY_ALT_EQUALS;
+    return 0;
+}
+
+// A single byte that is not part of a sequence.
+void plain_byte(std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte == 0x7F || byte == 0x08) {
+        keys.push_back(0x08);
+    } else if (byte == 0) {
+        keys.push_back(KEY_CTRL_AT);
+    } else {
+        keys.push_back(KeyCode(byte));
+    }
+}
+
+std::size_t utf8_length(std::uint8_t lead) {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+void finish_utf8(const std::string& bytes, std::vector<KeyCode>& keys) {
+    auto lead = std::uint8_t(bytes[0]);
+    char32_t cp = lead & (0x3F >> (bytes.size() - 1));
+    for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (std::uint8_t(bytes[i]) & 0x3F);
+    int ch = cp437_from_unicode(cp);
+    if (ch > 0) keys.push_back(KeyCode(ch));
+}
+
+// Esc and one of these begins a string that a terminal sends as a report (OSC, APC, PM). The
+// device control and SOS strings, Esc P and Esc X, are left out: this program asks for no
+// report that comes in them, while Esc and a capital letter is what Alt and Shift with that
+// letter send, and read as a string it would swallow every key typed after it.
+bool is_string_introducer(char c) { return c == ']' || c == '_' || c == '^'; }
+
+// Starts decoding a byte with nothing pending.
+void start(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte == ESC || utf8_length(byte) > 0) {
+        d.pending.assign(1, char(byte));
+    } else if (byte >= 0x80) {
+        // A stray continuation byte or an 8-bit control: not a key.
+    } else {
+        plain_byte(byte, keys);
+    }
+}
+
+// The byte after a lone Esc.
+void after_escape(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte == '[' || byte == 'O' || is_string_introducer(char(byte))) {
+        d.pending += char(byte);
+        return;
+    }
+    d.pending.clear();
+    if (KeyCode alt = alt_key(byte)) {
+        keys.push_back(alt);
+        return;
+    }
+    if (byte == ESC) {  // Esc pressed twice: the first is Esc, the second waits for its delay
+        keys.push_back(ESC);
+        d.pending.assign(1, char(ESC));
+        return;
+    }
+    // Any other key this soon after Esc is Alt held with a key that has no code here (Alt and
+    // ".", Alt and "e acute"): dropped whole. Read as Esc and the key, it would end the editing.
+    if (utf8_length(byte) > 0) {
+        d.pending.assign(1, char(byte));
+        d.drop_character = true;
+    }
+}
+
+// A byte inside "ESC ] ... BEL" or "ESC ] ... ESC \" (terminal reports): all of it dropped.
+void in_string(KeyDecoder& d, std::uint8_t byte) {
+    bool after_esc = d.pending.size() == 3;
+    if (byte == 0x07 || (after_esc && byte == '\\')) {
+        d.pending.clear();
+    } else {
+        d.pending.resize(2);
+        if (byte == ESC) d.pending += char(ESC);
+    }
+}
+
+void emit_sequence(KeyDecoder& d, KeyCode key, std::vector<KeyCode>& keys) {
+    d.pending.clear();
+    if (key != 0) keys.push_back(key);
+}
+
+// A byte inside "ESC [" or "ESC O".
+void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (byte < 0x20 || byte >= 0x7F) {  // not part of any sequence: the sequence was cut short
+        d.pending.clear();
+        if (byte == ESC)
+            d.pending.assign(1, char(ESC));
+        else
+            start(d, byte, keys);
+        return;
+    }
+    d.pending += char(byte);
+    if (auto found = d.key_strings.find(d.pending); found != d.key_strings.end())
+        return emit_sequence(d, found->second, keys);
+    if (d.pending == PASTE_START) {
+        d.in_paste = true;
+        d.pending.clear();
+        return;
+    }
+    if (d.pending == STATUS_REPORT) return emit_sequence(d, KEY_STATUS_REPORT, keys);
+    bool csi = d.pending[1] == '[';
+    std::string body = d.pending.substr(2, d.pending.size() - 3);
+    if (csi && d.pending == "\x1b[M") {  // old mouse report: three raw bytes follow
+        d.pending.clear();
+        d.mouse_bytes_left = 3;
+        return;
+    }
+    if (csi && d.pending == "\x1b[[") return;  // Linux console function key: one more byte
+    bool final = byte >= 0x40 || (csi && byte == '$');
+    if (!final) {
+        if (d.pending.size() > MAX_SEQUENCE) d.pending.resize(2);  // keep skipping to the end
+        return;
+    }
+    emit_sequence(d, csi ? decode_csi(body, char(byte)) : decode_ss3(body, char(byte)), keys);
+}
+
+void in_paste(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys);
+
+void in_utf8(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if ((byte & 0xC0) != 0x80) {  // cut short: drop what came, decode the new byte afresh
+        d.pending.clear();
+        d.drop_character = false;
+        d.in_paste ? in_paste(d, byte, keys) : start(d, byte, keys);
+        return;
+    }
+    d.pending += char(byte);
+    if (d.pending.size() < utf8_length(std::uint8_t(d.pending[0]))) return;
+    if (!d.drop_character) finish_utf8(d.pending, keys);
+    d.pending.clear();
+    d.drop_character = false;
+}
+
+bool starts(const char* marker, const std::string& bytes) { return std::string(marker).rfind(bytes, 0) == 0; }
+
+// A byte after an Esc inside a paste: the end marker, the terminal's status report (which may
+// come in the middle of a long paste), or pasted text after an Esc that is dropped.
+void paste_marker(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    d.pending += char(byte);
+    if (d.pending == PASTE_END || d.pending == STATUS_REPORT) {
+        if (d.pending == STATUS_REPORT) keys.push_back(KEY_STATUS_REPORT);
+        d.in_paste = d.pending != PASTE_END;
+        d.pending.clear();
+        return;
+    }
+    if (starts(PASTE_END, d.pending) || starts(STATUS_REPORT, d.pending)) return;
+    std::string text = d.pending.substr(1);
+    d.pending.clear();
+    for (char c : text) in_paste(d, std::uint8_t(c), keys);
+}
+
+// A byte of a bracketed paste: printable characters are typed, every control character
+// (C0, DEL, C1, Esc) is dropped, so nothing pasted acts as Enter, Tab, Esc or Ctrl-C.
+void in_paste(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+    if (!d.pending.empty() && std::uint8_t(d.pending[0]) == ESC) return paste_marker(d, byte, keys);
+    if (!d.pending.empty()) return in_utf8(d, byte, keys);
+    if (byte == ESC || utf8_length(byte) > 0) {
+        d.pending.assign(1, char(byte));
+    } else if (byte >= 0x20 && byte < 0x7F) {
+        keys.push_back(KeyCode(byte));
+    }
+}
+
+}  // namespace
+
+long key_escape_delay(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return KEY_ESCAPE_DELAY_MS;
+    long ms = 0;
+    for (const char* p = escdelay; *p; ++p) {
+        if (*p < '0' || *p > '9') return KEY_ESCAPE_DELAY_MS;
+        ms = ms * 10 + (*p - '0');
+        if (ms > 10000) return KEY_ESCAPE_DELAY_MS;
+    }
+    return ms;
+}
+
+void key_decoder_clear(KeyDecoder& decoder) {
+    decoder.pending.clear();
+    decoder.drop_character = false;
+    decoder.mouse_bytes_left = 0;
+    decoder.in_paste = false;
+}
+
+void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode key) {
+    if (sequence.size() >= 2 && sequence[0] == char(ESC)) decoder.key_strings[sequence] = key;
+}
+
+void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<KeyCode>& keys) {
+    // A byte that came with the one before is part of its sequence, even with no escape delay.
+    if (elapsed_ms > 0) key_decode_idle(d, elapsed_ms, keys);
+    if (d.mouse_bytes_left > 0) {
+        --d.mouse_bytes_left;
+        return;
+    }
+    if (d.in_paste) return in_paste(d, byte, keys);
+    if (d.pending.empty()) return start(d, byte, keys);
+    if (std::uint8_t(d.pending[0]) != ESC) return in_utf8(d, byte, keys);
+    if (d.pending.size() == 1) return after_escape(d, byte, keys);
+    if (is_string_introducer(d.pending[1])) return in_string(d, byte);
+    in_sequence(d, byte, keys);
+}
+
+void key_decode_idle(KeyDecoder& d, long elapsed_ms, std::vector<KeyCode>& keys) {
+    long deadline = key_decoder_deadline(d);
+    if (deadline < 0 || elapsed_ms < deadline) return;
+    if (!d.in_paste && d.pending == "\x1b") keys.push_back(ESC);
+    key_decoder_clear(d);
+}
+
+long key_decoder_deadline(const KeyDecoder& d) {
+    if (d.in_paste) return KEY_PASTE_TIMEOUT_MS;
+    if (d.pending == "\x1b") return d.escape_delay_ms;
+    if (!d.pending.empty() || d.mouse_bytes_left > 0) return KEY_SEQUENCE_TIMEOUT_MS;
+    return -1;
+}
+
+void key_decode_read(KeyDecoder& d, const std::uint8_t* bytes, std::size_t count, long read_ms,
+                     std::vector<KeyCode>& keys) {
+    if (count == 0) return;
+    // The bytes came at some moment after the input was last seen empty: as far as anyone can
+    // tell, that long after the bytes before them, and not a moment more.
+    long gap = std::max(0L, d.quiet_ms - d.last_read_ms);
+    for (std::size_t i = 0; i < count; ++i) key_decode(d, bytes[i], i == 0 ? gap : 0, keys);
+    // What follows them is timed from the read, the latest they can have come.
+    d.last_read_ms = read_ms;
+}
+
+void key_decode_quiet(KeyDecoder& d, long now_ms, std::vector<KeyCode>& keys) {
+    d.quiet_ms = now_ms;
+    key_decode_idle(d, now_ms - d.last_read_ms, keys);
+}
+
+long key_decoder_due(const KeyDecoder& d) {
+    long deadline = key_decoder_deadline(d);
+    return deadline < 0 ? -1 : d.last_read_ms + deadline;
+}
+
+void key_to_dos(KeyCode key, std::vector<std::uint8_t>& bytes) {
+    if (key >= 256) {
+        bytes.push_back(0);
+        bytes.push_back(std::uint8_t(key - 256));
+    } else {
+        bytes.push_back(std::uint8_t(key));
+    }
+}
+
+}  // namespace quorin

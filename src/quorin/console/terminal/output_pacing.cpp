@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/output_pacing.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorin {
+
+double OutputPacing::backlog(long now_ms) const {
+    if (bytes_per_ms_ <= 0) return 0;
+    return std::max(0.0, backlog_bytes_ - double(now_ms - backlog_ms_) * bytes_per_ms_);
+}
+
+bool OutputPacing::may_send(long now_ms) const {
+    return !answer_awaited(now_ms) && backlog(now_ms) <= bytes_per_ms_ * PACING_SLACK_MS;
+}
+
+void OutputPacing::sent(std::size_t bytes, bool asked, long now_ms) {
+    backlog_bytes_ = backlog(now_ms) + double(bytes);
+    backlog_ms_ = now_ms;
+    if (!asked) return;
+    ++outstanding_;
+    asked_ms_ = now_ms;
+    asked_bytes_ = backlog_bytes_;
+}
+
+void OutputPacing::answered(long now_ms) {
+    ever_answered_ = true;
+    if (outstanding_ == 0) return;  // an answer to nothing: ignored
+    if (--outstanding_ > 0) return;
+    // Everything sent up to the last request has been taken, in the time it took.
+    if (asked_bytes_ >= double(PACING_MEASURED_BYTES))
+        bytes_per_ms_ = asked_bytes_ / double(std::max(1L, now_ms - asked_ms_));
+    backlog_bytes_ = 0;
+    backlog_ms_ = now_ms;
+}
+
+int OutputPacing::wait_ms(long now_ms) const {
+    if (may_send(now_ms)) return -1;
+    long wait = 0;
+    if (outstanding_ > 0) wait = asked_ms_ + patience_ms() - now_ms;
+    if (bytes_per_ms_ > 0) wait = std::max(wait, long(std::ceil(backlog(now_ms) / bytes_per_ms_)) - PACING_SLACK_MS);
+    return int(std::max(0L, wait));
+}
+
+}  // namespace quorin

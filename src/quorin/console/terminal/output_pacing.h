@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// Output paced to what the terminal takes. On a slow line (a modem, a serial console, a
+// congested connection) frames sent one after another queue up, and the screen keeps moving
+// long after the program has finished. So a frame of many cells (until the pace is known; then
+// a large one) is followed by the status request, which the terminal answers only once it has
+// taken everything before it; from the time that takes, the pacing knows how fast the terminal
+// takes bytes. No frame is sent while an answer is awaited or while, at that pace, the
+// terminal cannot have taken the last one: the frames drawn meanwhile merge, and the next one
+// sent is the screen as it then stands.
+// Pure: byte counts and times in milliseconds come in, decisions come out.
+#pragma once
+
+#include <cstddef>
+
+namespace quorin {
+
+// How long a frame waits for the answer before it is sent all the same: for a terminal that
+// has not answered yet (it may not know the request), and for one that has.
+constexpr long PACING_FIRST_ANSWER_MS = 250;
+constexpr long PACING_ANSWER_MS = 10000;
+// Answers to fewer bytes than this say little about the pace.
+constexpr std::size_t PACING_MEASURED_BYTES = 48;
+// A frame may go while the line still carries what this many milliseconds carry: on a fast
+// terminal that is no wait at all, on a slow line a byte or two.
+constexpr long PACING_SLACK_MS = 2;
+// A frame in the middle of the program's drawing that would keep the line busy for longer than
+// this is held until the drawing pauses: what comes next would mostly draw over it. No frame
+// is larger than a repaint of the whole screen.
+constexpr long PACING_LONG_MS = 250;
+constexpr double PACING_LARGEST_FRAME = 16000;
+// Once the pace is known, only frames of this many bytes ask again: the pace paces the rest.
+constexpr std::size_t PACING_ASK_BYTES = 256;
+
+class OutputPacing {
+public:
+    // Whether a frame may be sent at `now_ms`.
+    bool may_send(long now_ms) const;
+    // Whether a frame of `bytes`, of many cells or not, is to be followed by the request.
+    bool wants_answer(std::size_t bytes, bool many_cells) const {
+        return many_cells && (bytes_per_ms_ <= 0 || bytes >= PACING_ASK_BYTES);
+    }
+    // `bytes` were sent at `now_ms`, followed by the status request when `asked`.
+    void sent(std::size_t bytes, bool asked, long now_ms);
+    // An answer came at `now_ms`.
+    void answered(long now_ms);
+    // Whether the terminal is known to take output so slowly that a frame may keep it busy for
+    // longer than PACING_LONG_MS, and whether one of `bytes` would.
+    bool slow_line() const { return bytes_per_ms_ > 0 && bytes_per_ms_ * PACING_LONG_MS < PACING_LARGEST_FRAME; }
+    bool holds_long(std::size_t bytes) const { return slow_line() && double(bytes) > bytes_per_ms_ * PACING_LONG_MS; }
+    // Answers still to come, and whether one is awaited at `now_ms` (not given up on yet).
+    int outstanding() const { return outstanding_; }
+    bool answer_awaited(long now_ms) const { return outstanding_ > 0 && now_ms - asked_ms_ < patience_ms(); }
+    // Milliseconds from `now_ms` until a frame may be sent even if no answer comes, or -1 when
+    // one may be sent now.
+    int wait_ms(long now_ms) const;
+
+private:
+    long patience_ms() const { return ever_answered_ ? PACING_ANSWER_MS : PACING_FIRST_ANSWER_MS; }
+    // Bytes the terminal has not taken yet at `now_ms`, at the pace last measured (none when
+    // no pace is known: a terminal is taken as fast until it shows otherwise).
+    double backlog(long now_ms) const;
+
+    int outstanding_ = 0;
+    long asked_ms_ = 0;
+    double asked_bytes_ = 0;  // what the terminal had to take before answering the last request
+    bool ever_answered_ = false;
+    double bytes_per_ms_ = 0;
+    double backlog_bytes_ = 0;  // the backlog at backlog_ms_
+    long backlog_ms_ = 0;
+};
+
+}  // namespace quorin

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/entry/form.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <quorin/console/colours.h>
+#include <quorin/console/keyboard.h>
+#include <quorin/console/screen.h>
+#include <quorin/entry/number_field.h>
+#include <quorin/entry/picture.h>
+#include <quorin/entry/text_field.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/table.h>
+
+namespace quorin {
+
+FieldList default_form;
+
+namespace {
+
+// Forms made by form_new live until the program ends (or the layer is reset); holding them here
+// keeps them reachable.
+std::vector<std::unique_ptr<FieldList>>& made_forms() {
+    static std::vector<std::unique_ptr<FieldList>> forms;
+    return forms;
+}
+
+std::int16_t form_capacity(const FieldList& form) {
+    return std::int16_t(std::clamp<int>(form.room, 0, FORM_MAX_FIELDS));
+}
+
+bool ends_form_edit_key(KeyCode key) { return key == KEY_ESC || key == KEY_PGDN; }
+
+// The field number form_run edits after a field's edit ended with `key`.
+std::int16_t next_field(std::int16_t current, std::int16_t count, KeyCode key) {
+    switch (key) {
+    case KEY_ENTER: return std::int16_t(current + 1);
+    case KEY_UP: return current == 1 ? count : std::int16_t(current - 1);
+    case KEY_DOWN: return current == count ? std::int16_t(1) : std::int16_t(current + 1);
+    case KEY_HOME: return 1;
+    case KEY_END: return count;
+    case KEY_PGDN: case KEY_ESC: return std::int16_t(count + 1);
+    default: return current;  // PgUp, or Del from the numeric editor: the same field again
+    }
+}
+
+KeyCode edit_number(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                    std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check) {
+    number_layout(value, picture);
+    number_show(row, col, value, picture, edit_attr);
+    KeyCode key;
+    do {
+        key = field_edit_number(row, col, value, picture, edit_attr);
+    } while (check != nullptr && !ends_form_edit_key(key) && check(value) != 0);
+    number_show(row, col, value, picture, field_attr);
+    return key;
+}
+
+KeyCode edit_text(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                  std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check) {
+    write_at_attr(row, col, value, edit_attr);
+    std::int16_t start = -1;
+    KeyCode key;
+    for (;;) {
+        key = field_edit_text(row, col, value, picture, edit_attr, start);
+        if (check == nullptr || ends_form_edit_key(key)) break;
+        // A refusal also says where the cursor starts on the next try.
+        start = check(value);
+        if (start == 0) break;
+    }
+    write_at_attr(row, col, value, field_attr);
+    return key;
+}
+
+// Shows the field's prompt, installs its hot-key context, edits it, then undoes both.
+KeyCode run_field(const FieldEntry& field) {
+    const bool windowed = window_mode();
+    if (field.prompt != nullptr) write_at(prompt_row, prompt_col, field.prompt);
+    const std::int16_t kept_context = hotkey_context;
+    if (field.context != 0) hotkey_context = field.context;
+
+    std::int16_t edit_attr = field.edit_attr, field_attr = field.field_attr;
+    if (edit_attr == -1) {
+        const WindowRecord& w = WindowTable[current_window];
+        edit_attr = windowed ? w.edit_attr : screen_edit_attr;
+        field_attr = windowed ? w.field_attr : screen_field_attr;
+    }
+    const KeyCode key = field_edit(field.row, field.col, field.value, field.picture, edit_attr,
+                                   field_attr, field.check);
+
+    if (field.prompt != nullptr) {
+        cursor_set(prompt_row, prompt_col);
+        write_blanks(std::int16_t(std::strlen(field.prompt)),
+                     window_mode() ? WindowTable[current_window].fill_attr : screen_fill_attr);
+    }
+    if (field.context != 0) hotkey_context = kept_context;
+    return key;
+}
+
+}  // namespace
+
+void forms_reset() {
+    made_forms().clear();
+    default_form = FieldList{};
+}
+
+FieldList* form_new(std::int16_t n) {
+    std::unique_ptr<FieldList> form(new (std::nothrow) FieldList{});
+    if (!form) return nullptr;
+    form->room = std::int16_t(std::clamp<int>(n, 0, FORM_MAX_FIELDS));
+    made_forms().push_back(std::move(form));
+    return made_forms().back().get();
+}
+
+std::int16_t form_add_field(FieldList& form, std::int16_t w, std::int16_t row, std::int16_t col,
+                            char* value, const char* picture, CheckRoutine check,
+                            const char* prompt, std::int16_t context, std::int16_t edit_attr,
+                            std::int16_t field_attr) {
+    if (form.count >= form_capacity(form)) return -1;
+    if (w == -1) w = current_window;
+    // A handle outside the window table names no window: nothing to take attributes from.
+    if (w < 0 || w >= WINDOW_COUNT) return -1;
+
+    FieldEntry& field = form.fields[form.count++];
+    field.row = row;
+    field.col = col;
+    field.length = std::int16_t(std::strlen(value));
+    field.value = value;
+    field.picture = picture;
+    field.prompt = prompt;
+    field.context = context;
+    field.check = check;
+
+    const bool windowed = window_mode();
+    const WindowRecord& window = WindowTable[w];
+    field.field_attr = field_attr != -1 ? field_attr : windowed ? window.field_attr : screen_field_attr;
+    field.edit_attr = edit_attr != -1 ? edit_attr : windowed ? window.edit_attr : screen_edit_attr;
+    if (!windowed) w = 0;
+    form.window = w;
+    getsay(w, row, col, value, picture, field.field_attr);
+    return 0;
+}
+
+KeyCode form_run(FieldList& form) {
+    // An empty form ends at once, as if Enter had been pressed after its last field.
+    if (form.count <= 0) {
+        form.count = 0;
+        return KEY_ENTER;
+    }
+    form.current = 1;
+    if (form.window != 0 && form.window != current_window && window_mode()) win_select(form.window);
+    KeyCode key = KEY_ENTER;
+    // A check routine or hook may empty the form while it runs; End or Up then ask for field
+    // number count, 0, which is no field: the form ends instead.
+    while (form.current >= 1 && form.current <= form.count) {
+        key = run_field(form.fields[form.current - 1]);
+        form.current = next_field(form.current, form.count, key);
+    }
+    form.count = 0;
+    return key;
+}
+
+KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                   std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check) {
+    // A default picture lives for this call only, however the call ends.
+    std::unique_ptr<char, decltype(&std::free)> made(nullptr, &std::free);
+    if (picture == nullptr) {
+        made.reset(picture_default(value));
+        if (!made) fatal_error("Out of memory in getsay()");
+        picture = made.get();
+    }
+    return picture_is_numeric(picture)
+               ? edit_number(row, col, value, picture, edit_attr, field_attr, check)
+               : edit_text(row, col, value, picture, edit_attr, field_attr, check);
+}
+
+std::int16_t field_add_full(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                            CheckRoutine check, const char* prompt, std::int16_t context,
+                            std::int16_t edit_attr, std::int16_t field_attr) {
+    return form_add_field(default_form, -1, row, col, value, picture, check, prompt, context,
+                          edit_attr, field_attr);
+}
+
+std::int16_t field_add(std::int16_t row, std::int16_t col, char* value, const char* picture) {
+    return field_add_full(row, col, value, picture, nullptr, nullptr, 0, -1, -1);
+}
+
+std::int16_t field_add_at_cursor(char* value, const char* picture) {
+    if (window_mode()) {
+        const WindowRecord& w = WindowTable[current_window];
+        return field_add(w.cur_row, w.cur_col, value, picture);
+    }
+    return field_add(screen_cur_row, screen_cur_col, value, picture);
+}
+
+KeyCode fields_run() { return form_run(default_form); }
+
+void fields_clear() { default_form.count = 0; }
+
+}  // namespace quorin

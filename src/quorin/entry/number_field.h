@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The numeric field editor: digits enter from the right like on a calculator.
+#pragma once
+
+#include <cstdint>
+
+#include <quorin/console/types.h>
+
+namespace quorin {
+
+// Edits a value through its numeric picture in place at (row, col), redisplaying it in attr
+// after every accepted key; number_layout must have been run for the pair. Returns the ending
+// key: 13, 27, 327, 328, 329, 335, 336, 337, or 339 when Del ended the decimal part. Keys that
+// cannot be used beep, and so does every key that would reach outside a value or picture that
+// breaks the layout's limits.
+KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                          std::int16_t attr);
+// Edits the decimal places after a value's point, shown from (row, col), from the left; never
+// beeps. Returns 13, 27, ".", 327, 328, 329, 335, 336, 337 or 339.
+KeyCode field_edit_decimals(std::int16_t row, std::int16_t col, char* decimals, std::int16_t attr);
+// Moves the first number_int_len characters one place left and puts key last (the first is
+// dropped); number_shift_out moves them one place right and blanks the first. Both stay within
+// the value's own integer characters.
+void number_shift_in(char* value, char key);
+void number_shift_out(char* value);
+
+}  // namespace quorin

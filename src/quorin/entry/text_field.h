@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// The line editor for a field with a text picture.
+#pragma once
+
+#include <cstdint>
+
+#include <quorin/console/types.h>
+
+namespace quorin {
+
+// Edits the value in place at (row, col) of the current window or the screen and returns the
+// ending key: 13, 27, 327, 328, 329, 335, 336 or 337; changes are kept whatever the key.
+// start is -1, or a 1-based position to start the cursor at (used when it is an entry
+// position). Refused keys beep. A picture without entry positions changes nothing: every key
+// but an ending one beeps.
+KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const char* picture,
+                        std::int16_t attr, std::int16_t start);
+
+}  // namespace quorin

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/window/move.h>
+
+#include <quorin/console/keyboard.h>
+#include <quorin/output/cursor.h>
+#include <quorin/window/border.h>
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
+
+namespace quorin {
+
+KeyCode move_quit_key = KEY_ESC;
+
+namespace {
+
+constexpr char MOVE_HELP[] = " Use Arrows to Move Window -- Press End to Change Size -- Return to Quit";
+constexpr char SIZE_HELP[] = " Use Arrows to Change Size -- Press End to Move Window -- Return to Quit";
+static_assert(sizeof(MOVE_HELP) - 1 == 72 && sizeof(SIZE_HELP) - 1 == 72,
+              "each help text covers the other completely");
+
+// The status line: the bottom screen row less its last column, no border, no cursor.
+constexpr std::int16_t STATUS_ROW = 24;
+constexpr std::int16_t STATUS_LAST_COL = 78;
+constexpr std::int16_t HELP_COL = 3;
+
+// Where the frame may go and how large it may grow.
+struct Bounds {
+    std::int16_t low_row, low_col, high_row, high_col;
+    std::int16_t border;  // width of the border, 0 or 1
+    std::int16_t max_rows, max_cols;  // largest inner size
+};
+
+enum class Mode { move, size };
+
+void show_help(std::int16_t status, Mode mode) {
+    win_write_attr(status, 0, HELP_COL, mode == Mode::move ? MOVE_HELP : SIZE_HELP,
+                   WindowTable[status].text_attr);
+}
+
+// The frame shifted by one cell: it keeps its size and never leaves the bounds.
+Rect moved(Rect f, KeyCode key, const Bounds& b) {
+    switch (key) {
+    case KEY_UP:
+        if (f.top > b.low_row) --f.top, --f.bottom;
+        break;
+    case KEY_DOWN:
+        if (f.bottom < b.high_row) ++f.top, ++f.bottom;
+        break;
+    case KEY_LEFT:
+        if (f.left > b.low_col) --f.left, --f.right;
+        break;
+    case KEY_RIGHT:
+        if (f.right < b.high_col) ++f.left, ++f.right;
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+// The frame grown or shrunk by one cell at its bottom right corner: at least one inner row and
+// column, never more than the largest inner size, never past the bounds.
+Rect sized(Rect f, KeyCode key, const Bounds& b) {
+    int inner_rows = f.bottom - f.top - 2 * b.border + 1;
+    int inner_cols = f.right - f.left - 2 * b.border + 1;
+    switch (key) {
+    case KEY_UP:
+        if (f.top + 2 * b.border < f.bottom) --f.bottom;
+        break;
+    case KEY_DOWN:
+        if (inner_rows < b.max_rows && f.bottom < b.high_row) ++f.bottom;
+        break;
+    case KEY_LEFT:
+        if (f.left + 2 * b.border < f.right) --f.right;
+        break;
+    case KEY_RIGHT:
+        if (inner_cols < b.max_cols && f.right < b.high_col) ++f.right;
+        break;
+    default:
+        break;
+    }
+    return f;
+}
+
+void draw_frame(const Rect& f, std::int16_t attr) {
+    outline_draw(std::int16_t(f.top), std::int16_t(f.left), std::int16_t(f.bottom),
+                 std::int16_t(f.right), attr);
+}
+
+void restore_frame(const Rect& f) {
+    outline_restore(std::int16_t(f.top), std::int16_t(f.left), std::int16_t(f.bottom),
+                    std::int16_t(f.right));
+}
+
+void redraw_frame(const Rect& old_frame, const Rect& new_frame, std::int16_t attr) {
+    restore_frame(old_frame);
+    draw_frame(new_frame, attr);
+}
+
+// Acts on keys until Return, the end key or the quit key; the frame's last position is left in
+// `frame`.
+void track_keys(Rect& frame, const Bounds& bounds, std::int16_t frame_attr, KeyCode end_key,
+                std::int16_t status) {
+    Mode mode = Mode::move;
+    for (;;) {
+        KeyCode key = key_get();
+        if (key == KEY_ENTER) return;
+        if (key == KEY_END) {
+            mode = mode == Mode::move ? Mode::size : Mode::move;
+            show_help(status, mode);
+        } else {
+            Rect next = mode == Mode::move ? moved(frame, key, bounds) : sized(frame, key, bounds);
+            if (next != frame) {
+                redraw_frame(frame, next, frame_attr);
+                frame = next;
+            }
+        }
+        if (key == end_key || key == move_quit_key) return;
+    }
+}
+
+}  // namespace
+
+std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t& bottom,
+                             std::int16_t& right, std::int16_t low_row, std::int16_t low_col,
+                             std::int16_t high_row, std::int16_t high_col, std::int16_t frame_attr,
+                             std::int16_t border, std::int16_t max_rows, std::int16_t max_cols,
+                             KeyCode end_key) {
+    // The status window becomes the current window; having no cursor, it keeps the hardware
+    // cursor hidden while the operator works.
+    std::int16_t status = win_create_sized(STATUS_ROW, 0, STATUS_ROW, STATUS_LAST_COL, nullptr,
+                                           WIN_SHOWN, 1, STATUS_LAST_COL + 1);
+    if (status < 0) return -3;
+    // Output from hooks that run while the operator works must not show through the windows
+    // above the one it writes to.
+    std::int16_t saved_overlap_check = overlap_check;
+    overlap_check = 1;
+    // Whoever calls, the move key must reach the loop (where it may be the end key) instead of
+    // starting a move of the status window from inside key_get.
+    std::int16_t saved_move_busy = move_busy;
+    move_busy = 1;
+    Rect frame{top, left, bottom, right};
+    draw_frame(frame, frame_attr);
+    show_help(status, Mode::move);
+    track_keys(frame, Bounds{low_row, low_col, high_row, high_col, border, max_rows, max_cols},
+               frame_attr, end_key, status);
+    move_busy = saved_move_busy;
+    overlap_check = saved_overlap_check;
+    restore_frame(frame);
+    win_close(status);
+    top = std::int16_t(frame.top);
+    left = std::int16_t(frame.left);
+    bottom = std::int16_t(frame.bottom);
+    right = std::int16_t(frame.right);
+    return 0;
+}
+
+std::int16_t win_move_interactive(std::int16_t w) {
+    if (!win_is_shown(w)) return -1;
+    const WindowRecord& window = WindowTable[w];
+    if (window.flags & WIN_FIXED) return -2;
+    // Marks the whole move, the final win_move and its effects included, as running.
+    move_busy = 1;
+    std::int16_t top = window.top, left = window.left, bottom = window.bottom, right = window.right;
+    track_rectangle(top, left, bottom, right, 0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1,
+                    window.border_attr, win_border_width(window), window.buf_rows, window.buf_cols,
+                    move_hotkey);
+    // Even unchanged corners hide and show the window again, with its effects.
+    win_move(w, top, left, bottom, right);
+    move_busy = 0;
+    return 0;
+}
+
+void move_reset() { move_quit_key = KEY_ESC; }
+
+}  // namespace quorin
