@@ -143,7 +143,7 @@ bool measure_latency(PtyProgram& run, int row, int col, int keys, std::vector<do
         if (forward)
             run.send(std::string(1, char('a' + (i / 2) % 26)));
         else
-            run.send_key(KEY_LEFT);
+            run.send_key(KC_LEFT);
         if (!run.wait_for([&] { return run.cursor_row() == row && run.cursor_col() == target; }, WAIT_MS))
             return false;
         out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -191,7 +191,7 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     f.steps.typed = end_step(settings, "editor: one typed character", run, before, frames);
 
     before = run.output().size();
-    run.send_key(KEY_PGDN);
+    run.send_key(KC_PGDN);
     if (!test::editor_page_waits(run, "15", 14, 15, WAIT_MS)) {
         f.failure = "page 2 did not show:\n" + run.screen_text();
         return f;

@@ -71,7 +71,7 @@ public:
         feed();
     }
     void sleep(long) override { sink.flush(); }
-    void bell() override {}
+    void ring_bell() override {}
     void leave() override { sink.flush(); }
 
 private:

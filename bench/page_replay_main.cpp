@@ -34,7 +34,7 @@ int presenter_replay(const std::vector<ScreenFrame>& frames) {
     }
     for (const ScreenFrame& frame : frames) {
         pc.video = frame.cells;
-        if (frame.cursor_visible)
+        if (frame.cursor_shown)
             bios_set_cursor(std::int16_t(frame.cursor_row), std::int16_t(frame.cursor_col));
         else
             bios_set_cursor(CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COL);
@@ -64,8 +64,8 @@ void curses_draw(const ScreenFrame& frame) {
             setcchar(&c, glyph, (cell.attr & 0x80) ? A_BLINK : A_NORMAL, pair_for(cell.attr), nullptr);
             mvadd_wch(row, col, &c);
         }
-    curs_set(frame.cursor_visible ? 1 : 0);
-    if (frame.cursor_visible) move(frame.cursor_row, frame.cursor_col);
+    curs_set(frame.cursor_shown ? 1 : 0);
+    if (frame.cursor_shown) move(frame.cursor_row, frame.cursor_col);
     refresh();
 }
 

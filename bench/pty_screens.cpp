@@ -46,7 +46,7 @@ ScreenFrame capture(const test::PtyProgram& run) {
         }
     frame.cursor_row = run.cursor_row();
     frame.cursor_col = run.cursor_col();
-    frame.cursor_visible = run.cursor_visible();
+    frame.cursor_shown = run.cursor_shown();
     return frame;
 }
 

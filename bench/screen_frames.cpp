@@ -24,7 +24,7 @@ int hex_byte(const std::string& text, std::size_t at) {
 bool frames_write(const std::string& path, const std::vector<ScreenFrame>& frames) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const ScreenFrame& frame : frames) {
-        out << "frame " << frame.cursor_row << ' ' << frame.cursor_col << ' ' << (frame.cursor_visible ? 1 : 0) << '\n';
+        out << "frame " << frame.cursor_row << ' ' << frame.cursor_col << ' ' << (frame.cursor_shown ? 1 : 0) << '\n';
         std::string line;
         line.reserve(SCREEN_CELLS * 4);
         char hex[5];
@@ -47,7 +47,7 @@ std::vector<ScreenFrame> frames_read(const std::string& path) {
         if (std::sscanf(header.c_str(), "frame %d %d %d", &frame.cursor_row, &frame.cursor_col, &visible) != 3 ||
             cells.size() != SCREEN_CELLS * 4)
             return {};
-        frame.cursor_visible = visible != 0;
+        frame.cursor_shown = visible != 0;
         for (std::size_t i = 0; i < SCREEN_CELLS; ++i) {
             int ch = hex_byte(cells, 4 * i), attr = hex_byte(cells, 4 * i + 2);
             if (ch < 0 || attr < 0) return {};

@@ -15,7 +15,7 @@ namespace quorin::bench {
 struct ScreenFrame {
     std::array<Cell, SCREEN_CELLS> cells{};
     int cursor_row = 0, cursor_col = 0;
-    bool cursor_visible = true;
+    bool cursor_shown = true;
 };
 
 // Writes the frames to `path`, one header line and one line of hex cells each. Returns whether

@@ -46,7 +46,7 @@ struct Step {
 // What the screen shows, the clock (row 1, columns 69-76) left out: it ticks on its own.
 std::string screen_without_clock(const PtyProgram& run) {
     std::string shown = std::to_string(run.cursor_row()) + "," + std::to_string(run.cursor_col()) +
-                        (run.cursor_visible() ? "+" : "-");
+                        (run.cursor_shown() ? "+" : "-");
     for (int row = 0; row < SCREEN_ROWS; ++row)
         for (int col = 0; col < SCREEN_COLS; ++col) {
             if (row == 1 && col >= 69 && col <= 76) continue;
@@ -135,7 +135,7 @@ EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool wh
         bench::settle(run, QUIET_MS);
     }
     after_a_tick(run);
-    result.page2 = through_line(run, bits_per_second, [&] { run.send_key(KEY_PGDN); });
+    result.page2 = through_line(run, bits_per_second, [&] { run.send_key(KC_PGDN); });
     if (!test::editor_page_waits(run, "15", 14, 15, 0)) {
         result.failure = "page 2 did not show:\n" + run.screen_text();
         return result;

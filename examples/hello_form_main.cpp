@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     KeyCode ended_by = fields_run();  // Enter after the last field, PgDn or Esc
 
     win_clear_window(w, -1);
-    win_write(w, 1, 2, ended_by == KEY_ESC ? "Left with Esc." : "Thank you.");
+    win_write(w, 1, 2, ended_by == KC_ESC ? "Left with Esc." : "Thank you.");
     win_write(w, 3, 2, "Press any key.");
     key_get();
 

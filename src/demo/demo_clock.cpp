@@ -72,7 +72,7 @@ void demo_clock() {
     Routine kept_idle = key_set_idle_hook(clock_tick);
     for (;;) {
         KeyCode key = key_get();
-        if (key == KEY_ESC) break;
+        if (key == KC_ESC) break;
         if (key == 'b' || key == 'B') {
             beep();
             ++screen.beeps;

@@ -81,8 +81,8 @@ void demo_effects() {
     status_line_show(info, "ready");
     for (;;) {
         KeyCode key = key_get();
-        if (key == KEY_ESC) return;
-        if (key == KEY_ENTER) effects_play(info, 0, EFFECT_COUNT - 1);
+        if (key == KC_ESC) return;
+        if (key == KC_ENTER) effects_play(info, 0, EFFECT_COUNT - 1);
         if (key >= '1' && key <= '4') effects_play(info, key - '1', key - '1');
         if (key == '+' || key == '-') {
             int base = effect_delay_base + (key == '+' ? DELAY_BASE_STEP : -DELAY_BASE_STEP);

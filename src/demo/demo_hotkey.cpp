@@ -45,7 +45,7 @@ constexpr const char* SCRIPT_TEXT[] = {"Ada Lovelace        ", "5550123", "Londo
 
 void script_push() {
     for (int i = 0; i < 4; ++i) {
-        if (i > 0) key_push(KEY_ENTER);
+        if (i > 0) key_push(KC_ENTER);
         for (const char* p = SCRIPT_TEXT[i]; *p != '\0'; ++p) key_push(KeyCode(std::uint8_t(*p)));
     }
 }
@@ -103,8 +103,8 @@ void demo_hotkey() {
         form_add_field(screen.form, w, 5, FIELD_COL, screen.city, nullptr, nullptr, nullptr, CONTEXT_CITY, -1, -1);
         form_add_field(screen.form, w, 7, FIELD_COL, screen.note, nullptr, nullptr, nullptr, CONTEXT_SCRIPT, -1, -1);
         KeyCode ended_by = form_run(screen.form);
-        if (ended_by == KEY_ESC) break;
-        if (ended_by == KEY_PGDN) script_push();
+        if (ended_by == KC_ESC) break;
+        if (ended_by == KC_PGDN) script_push();
     }
     key_set_hotkey_hook(kept_hook);
 }

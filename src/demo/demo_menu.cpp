@@ -69,11 +69,11 @@ void menu_run() {
     for (;;) {
         menu_draw(menu, chosen);
         KeyCode key = key_get();
-        if (key == KEY_ESC) break;
-        if (key == KEY_UP) chosen = (chosen + DEMO_SCREEN_COUNT - 1) % DEMO_SCREEN_COUNT;
-        if (key == KEY_DOWN) chosen = (chosen + 1) % DEMO_SCREEN_COUNT;
+        if (key == KC_ESC) break;
+        if (key == KC_UP) chosen = (chosen + DEMO_SCREEN_COUNT - 1) % DEMO_SCREEN_COUNT;
+        if (key == KC_DOWN) chosen = (chosen + 1) % DEMO_SCREEN_COUNT;
         if (key >= '1' && key <= '0' + DEMO_SCREEN_COUNT) chosen = key - '1';
-        if (key == KEY_ENTER || (key >= '1' && key <= '0' + DEMO_SCREEN_COUNT))
+        if (key == KC_ENTER || (key >= '1' && key <= '0' + DEMO_SCREEN_COUNT))
             screen_visit(menu, chosen);
     }
     win_close(menu);

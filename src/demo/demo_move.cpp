@@ -84,12 +84,12 @@ void demo_move() {
         return;
     win_select(screen.windows[0]);
 
-    KeyCode kept_move_key = key_set_move_hotkey(KEY_F2);
+    KeyCode kept_move_key = key_set_move_hotkey(KC_F2);
     Routine kept_idle = key_set_idle_hook(corners_show);
     for (;;) {
         corners_show();
         KeyCode key = key_get();
-        if (key == KEY_ESC) break;
+        if (key == KC_ESC) break;
         if (key >= '1' && key <= '3') win_select(screen.windows[key - '1']);
         if (key == 'm' || key == 'M') {
             std::int16_t asked = current_window;

@@ -90,7 +90,7 @@ void demo_numbers() {
         }
         // Adding a field completes a blank value (point and zeros); show what it became.
         for (int i = 0; i < FIELD_COUNT; ++i) value_show(i);
-        if (form_run(screen.form) == KEY_ESC) break;
+        if (form_run(screen.form) == KC_ESC) break;
     }
     key_set_idle_hook(kept_idle);
     prompt_set_position(std::int16_t(kept_prompt >> 8), std::int16_t(kept_prompt & 0xFF));

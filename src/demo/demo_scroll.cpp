@@ -75,15 +75,15 @@ void demo_scroll() {
         cursor_update(w);
         KeyCode key = key_get();
         switch (key) {
-        case KEY_ESC: return;
-        case KEY_UP: cursor_move(w, -1, 0); break;
-        case KEY_DOWN: cursor_move(w, 1, 0); break;
-        case KEY_LEFT: cursor_move(w, 0, -1); break;
-        case KEY_RIGHT: cursor_move(w, 0, 1); break;
-        case KEY_PGUP: cursor_move(w, -PAGE_ROWS, 0); break;
-        case KEY_PGDN: cursor_move(w, PAGE_ROWS, 0); break;
-        case KEY_HOME: cursor_move(w, 0, -BUFFER_COLS); break;
-        case KEY_END: cursor_move(w, 0, BUFFER_COLS); break;
+        case KC_ESC: return;
+        case KC_UP: cursor_move(w, -1, 0); break;
+        case KC_DOWN: cursor_move(w, 1, 0); break;
+        case KC_LEFT: cursor_move(w, 0, -1); break;
+        case KC_RIGHT: cursor_move(w, 0, 1); break;
+        case KC_PGUP: cursor_move(w, -PAGE_ROWS, 0); break;
+        case KC_PGDN: cursor_move(w, PAGE_ROWS, 0); break;
+        case KC_HOME: cursor_move(w, 0, -BUFFER_COLS); break;
+        case KC_END: cursor_move(w, 0, BUFFER_COLS); break;
         default: break;
         }
     }

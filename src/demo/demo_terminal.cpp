@@ -27,8 +27,8 @@ constexpr const char* SAMPLE_TEXT =
     "words that run on and on will wrap at the edge or at the right margin when wrap is on ";
 
 bool is_carried_out(KeyCode key) {
-    return key == KEY_BACKSPACE || key == KEY_TAB || key == KEY_LINE_FEED || key == KEY_ENTER ||
-           key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT;
+    return key == KC_BACKSPACE || key == KC_TAB || key == KC_LINE_FEED || key == KC_ENTER ||
+           key == KC_UP || key == KC_DOWN || key == KC_LEFT || key == KC_RIGHT;
 }
 
 void state_show(std::int16_t info, std::int16_t w) {
@@ -74,13 +74,13 @@ void demo_terminal() {
         KeyCode key = key_get();
         WindowRecord& r = WindowTable[w];
         switch (key) {
-        case KEY_ESC: return;
-        case KEY_F3: r.flags ^= WIN_INSERT; break;
-        case KEY_F4: r.flags ^= WIN_WRAP; break;
-        case KEY_F5: r.flags ^= WIN_MARGINS; break;
-        case KEY_F6: paragraph_mode = std::int16_t(!paragraph_mode); break;
-        case KEY_F7: sample_play(w); break;
-        case KEY_F8: win_clear_window(w, -1); break;
+        case KC_ESC: return;
+        case KC_F3: r.flags ^= WIN_INSERT; break;
+        case KC_F4: r.flags ^= WIN_WRAP; break;
+        case KC_F5: r.flags ^= WIN_MARGINS; break;
+        case KC_F6: paragraph_mode = std::int16_t(!paragraph_mode); break;
+        case KC_F7: sample_play(w); break;
+        case KC_F8: win_clear_window(w, -1); break;
         default:
             if (key < 256 || is_carried_out(key)) win_put_char(w, key, r.text_attr);
             break;

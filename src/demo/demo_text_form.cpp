@@ -131,7 +131,7 @@ void demo_text_form() {
     screen.form.room = 4;
     for (;;) {
         fields_add();
-        if (form_run(screen.form) == KEY_ESC) break;
+        if (form_run(screen.form) == KC_ESC) break;
         result_show();
     }
     key_set_idle_hook(kept_idle);

@@ -59,10 +59,10 @@ void windows_run(const Shown& shown) {
     int next = 0;  // the window Tab raises next
     for (;;) {
         KeyCode key = key_get();
-        if (key == KEY_ESC) return;
+        if (key == KC_ESC) return;
         if (key >= '0' && key <= '9') {
             win_select(shown.handle[key - '0']);
-        } else if (key == KEY_TAB) {
+        } else if (key == KC_TAB) {
             win_select(shown.handle[next]);
             next = (next + 1) % SCHEME_COUNT;
         } else if ((key == 'h' || key == 'H') && win_is_shown(current_window)) {

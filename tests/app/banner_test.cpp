@@ -108,8 +108,8 @@ TEST_F(BannerTest, WaitEndsAfterTwentySecondsOrAtAKeySwallowingEveryKey) {
     const WaitCase cases[] = {
         {"no key", {}, 0, 19.0, 20.0},
         {"a character", {'x'}, 3.0, 3.0, 3.1},
-        {"an arrow key, both bytes", {KEY_LEFT}, 5.0, 5.0, 5.1},
-        {"keys typed ahead", {'a', KEY_F1, 'b', KEY_ENTER}, 0.0, 0.0, 0.1},
+        {"an arrow key, both bytes", {KC_LEFT}, 5.0, 5.0, 5.1},
+        {"keys typed ahead", {'a', KC_F1, 'b', KC_ENTER}, 0.0, 0.0, 0.1},
     };
     for (const WaitCase& c : cases) {
         SCOPED_TRACE(c.name);

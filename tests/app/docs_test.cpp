@@ -32,11 +32,11 @@ TEST(Docs, LibraryGuideQuotesTheExampleProgramAsBuilt) {
     EXPECT_NE(file_text("docs/using-the-library.md").find(program), std::string::npos);
 }
 
-// The KEY_ names in `text` from the first `after` on.
+// The KC_ names in `text` from the first `after` on.
 std::set<std::string> key_names(const std::string& text, const std::string& after) {
     auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::set<std::string> names;
-    for (std::size_t at = text.find("KEY_", text.find(after)); at != std::string::npos; at = text.find("KEY_", at + 1)) {
+    for (std::size_t at = text.find("KC_", text.find(after)); at != std::string::npos; at = text.find("KC_", at + 1)) {
         if (at > 0 && word(text[at - 1])) continue;  // part of a longer name
         std::size_t end = at;
         while (end < text.size() && word(text[end])) ++end;
@@ -51,7 +51,7 @@ TEST(Docs, LibraryGuideListsEveryKeyName) {
     std::istringstream header(file_text("src/quorin/console/keyboard.h"));
     for (std::string line; std::getline(header, line);) {
         if (line.rfind("constexpr KeyCode ", 0) != 0) continue;
-        std::set<std::string> names = key_names(line, "KEY_");
+        std::set<std::string> names = key_names(line, "KC_");
         declared.insert(names.begin(), names.end());
     }
     ASSERT_GT(declared.size(), 100u);

@@ -70,7 +70,7 @@ using EditorFlow = test::EditorFlowTest;
 TEST_F(EditorFlow, FirstPageMatchesTheGoldenScreen) {
     std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / ".." / "e2e" / "golden" / "page1.txt");
     ASSERT_TRUE(golden.good());
-    at_field({KEY_ESC}, [&] {
+    at_field({KC_ESC}, [&] {
         std::string line;
         for (int row = 0; row < 25; ++row) {
             ASSERT_TRUE(std::getline(golden, line)) << "golden screen ends at row " << row;
@@ -88,7 +88,7 @@ TEST_F(EditorFlow, FirstPageMatchesTheGoldenScreen) {
 
 TEST_F(EditorFlow, NewFileIsCreatedBlankShownBlankAndSavedBeforeTheLastKey) {
     double banner_ended_at = -1;
-    at_field({KEY_ESC}, [&] {
+    at_field({KC_ESC}, [&] {
         banner_ended_at = seconds_since_start();
         EXPECT_EQ(file_bytes(), test::blank_record_bytes()) << "created at load";
         expect_blank_field(4, 22, 30, 14);
@@ -122,14 +122,14 @@ TEST_F(EditorFlow, NewFileIsCreatedBlankShownBlankAndSavedBeforeTheLastKey) {
 TEST_F(EditorFlow, TypedTextKeepsItsCaseOnlyInTheBoardNameAndChangesOnlyThoseBytes) {
     write_file(test::blank_record_bytes());
     std::vector<KeyCode> keys = keys_of("My bbs");
-    keys.push_back(KEY_ENTER);
+    keys.push_back(KC_ENTER);
     for (KeyCode k : keys_of("c:\\xtract")) keys.push_back(k);
-    keys.push_back(KEY_DOWN);
-    keys.push_back(KEY_END);  // the last field of page 1: download directory 14
+    keys.push_back(KC_DOWN);
+    keys.push_back(KC_END);  // the last field of page 1: download directory 14
     for (KeyCode k : keys_of("d:\\files14")) keys.push_back(k);
-    keys.push_back(KEY_ESC);
+    keys.push_back(KC_ESC);
     at_field(keys);
-    at_closing({KEY_F1});  // an extended key answers the closing line too
+    at_closing({KC_F1});  // an extended key answers the closing line too
     EXPECT_EQ(run(), 0);
 
     Bytes expected = test::blank_record_bytes();
@@ -160,8 +160,8 @@ TEST_F(EditorFlow, PagesFollowEachOtherAndShowTheGeneralSettingsInBrown) {
     };
     // Enter through the 19 fields of page 1 reaches page 2; PgDn from there to page 3 and on
     // to page 1 again.
-    at_field(repeat(KEY_ENTER, 19));
-    at_field({KEY_PGDN}, [&] {
+    at_field(repeat(KC_ENTER, 19));
+    at_field({KC_PGDN}, [&] {
         EXPECT_EQ(page_on_screen(), 2);
         EXPECT_EQ(screen_text(23, 3, 31), "Enter A Download Directory Path");
         EXPECT_EQ(pc.cursor_row, 14);
@@ -171,12 +171,12 @@ TEST_F(EditorFlow, PagesFollowEachOtherAndShowTheGeneralSettingsInBrown) {
         EXPECT_EQ(screen_text(14, 44, 3), " 22");
         EXPECT_EQ(screen_text(20, 44, 3), " 28");
     });
-    at_field({KEY_PGDN}, [&] {
+    at_field({KC_PGDN}, [&] {
         EXPECT_EQ(page_on_screen(), 3);
         EXPECT_EQ(screen_text(20, 49, 6), "F:\\D42");
         expect_general_settings_in(6);
     });
-    at_field({KEY_ESC}, [&] {
+    at_field({KC_ESC}, [&] {
         EXPECT_EQ(page_on_screen(), 1);
         EXPECT_EQ(pc.cursor_row, 4);
         EXPECT_EQ(pc.cursor_col, 22);
@@ -190,13 +190,13 @@ TEST_F(EditorFlow, PagesFollowEachOtherAndShowTheGeneralSettingsInBrown) {
 
 TEST_F(EditorFlow, EscOnPageTwoSavesPageOneAndSkipsPageThree) {
     write_file(test::blank_record_bytes());
-    at_field({'Q', KEY_PGDN});
-    at_field({'z', KEY_ESC}, [&] {
+    at_field({'Q', KC_PGDN});
+    at_field({'z', KC_ESC}, [&] {
         EXPECT_EQ(page_on_screen(), 2);
         EXPECT_EQ(screen_cell(4, 22).ch, 'Q') << "page 1's edit shows on page 2";
         EXPECT_EQ(screen_cell(4, 22).attr, 6);
     });
-    at_closing({KEY_ENTER});
+    at_closing({KC_ENTER});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(pages_seen, (std::vector<int>{1, 2}));
     Bytes expected = test::blank_record_bytes();
@@ -207,8 +207,8 @@ TEST_F(EditorFlow, EscOnPageTwoSavesPageOneAndSkipsPageThree) {
 
 TEST_F(EditorFlow, KeysDuringTheBannerEndItAndNeverReachAField) {
     write_file(test::blank_record_bytes());
-    at_banner({'a', KEY_LEFT, 'b', KEY_ENTER});
-    at_field({KEY_ESC}, [&] {
+    at_banner({'a', KC_LEFT, 'b', KC_ENTER});
+    at_field({KC_ESC}, [&] {
         EXPECT_LT(seconds_since_start(), 1.0);
         EXPECT_EQ(screen_text(4, 22, 30), std::string(30, ' '));
         EXPECT_EQ(pc.cursor_col, 22);
@@ -224,11 +224,11 @@ TEST_F(EditorFlow, InsertModeSwitchedOnInOneFieldStaysOnInTheNext) {
     put(file, BOARD, "World");
     put(file, XTRACT_DIR, "XTRACT");
     write_file(file);
-    std::vector<KeyCode> keys = {KEY_INS};
+    std::vector<KeyCode> keys = {KC_INS};
     for (KeyCode k : keys_of("Hi ")) keys.push_back(k);
-    keys.push_back(KEY_ENTER);
+    keys.push_back(KC_ENTER);
     for (KeyCode k : keys_of("c:\\")) keys.push_back(k);
-    keys.push_back(KEY_ESC);
+    keys.push_back(KC_ESC);
     at_field(keys);
     at_closing({'x'});
     EXPECT_EQ(run(), 0);
@@ -241,7 +241,7 @@ TEST_F(EditorFlow, InsertModeSwitchedOnInOneFieldStaysOnInTheNext) {
 TEST_F(EditorFlow, ClockRunsWhileAFieldWaitsAndTheCursorStaysInTheField) {
     write_file(test::blank_record_bytes());
     at_field({'a', 'b'});
-    at_field_after(25.0, {KEY_ESC}, [&] {
+    at_field_after(25.0, {KC_ESC}, [&] {
         char now[12];
         time_text(now);
         EXPECT_EQ(screen_text(1, 69, 8), std::string(now, 8));
@@ -257,7 +257,7 @@ TEST_F(EditorFlow, ClockRunsWhileAFieldWaitsAndTheCursorStaysInTheField) {
 
 TEST_F(EditorFlow, AnArgumentSelectsTheMonochromeSet) {
     write_file(test::blank_record_bytes());
-    at_field({KEY_ESC}, [&] {
+    at_field({KC_ESC}, [&] {
         EXPECT_EQ(screen_cell(0, 0).attr, 15);    // boxes
         EXPECT_EQ(screen_cell(24, 79).attr, 15);
         EXPECT_EQ(screen_cell(1, 16).attr, 15);   // title
@@ -277,7 +277,7 @@ TEST_F(EditorFlow, AnArgumentSelectsTheMonochromeSet) {
 
 TEST_F(EditorFlow, ColourSetWithoutArguments) {
     write_file(test::blank_record_bytes());
-    at_field({KEY_ESC}, [&] {
+    at_field({KC_ESC}, [&] {
         EXPECT_EQ(screen_cell(0, 0).attr, 14);
         EXPECT_EQ(screen_cell(1, 16).attr, 15);
         EXPECT_EQ(screen_cell(23, 45).attr, 12);
@@ -344,7 +344,7 @@ TEST_F(EditorFlow, FailedSaveStaysOnThePageAndEscTriesAgain) {
     write_file(test::blank_record_bytes());
     test::FileSizeLimit limit(1024);
     at_field(keys_of("Kept"));
-    at_field({KEY_ESC});
+    at_field({KC_ESC});
     at_save_failed({'x'}, [&] {
         EXPECT_EQ(screen_text(23, 3, 28), "cannot write: File too large");
         EXPECT_EQ(screen_text(23, 54, 23), "[ESC] Retry  [^C] Leave");
@@ -352,7 +352,7 @@ TEST_F(EditorFlow, FailedSaveStaysOnThePageAndEscTriesAgain) {
         EXPECT_EQ(screen_text(4, 22, 4), "Kept");
         EXPECT_EQ(file_bytes(), test::blank_record_bytes()) << "the bytes written were put back";
     });
-    at_save_failed({KEY_ESC}, [&] {
+    at_save_failed({KC_ESC}, [&] {
         EXPECT_GE(pc.port_log.size(), 1u) << "the other key beeped";
         limit.lift();
     });
@@ -387,7 +387,7 @@ TEST_F(EditorFlow, CtrlCAfterAFailedSavePrintsTheCommandThatAppliesTheChanges) {
         write_file(file);
         test::FileSizeLimit limit(1024);
         at_field(keys_of(c.board_typed));
-        at_field({KEY_DOWN, 'c', ':', '\\', 'x', KEY_ESC});
+        at_field({KC_DOWN, 'c', ':', '\\', 'x', KC_ESC});
         at_save_failed({}, [] { editor_interrupt(); });
         testing::internal::CaptureStderr();
         int status = run();
@@ -419,9 +419,9 @@ TEST_F(EditorFlow, CtrlCLeavesWithoutSavingExceptAtTheClosingLine) {
             at_banner({}, interrupt);
         } else {
             at_field(keys_of("Typed"));
-            for (int i = 0; i < std::min(c.pgdn, 2); ++i) at_field({KEY_PGDN});
+            for (int i = 0; i < std::min(c.pgdn, 2); ++i) at_field({KC_PGDN});
             if (c.pgdn < 3) at_field({}, interrupt);
-            if (c.pgdn == 3) at_field({KEY_ESC});
+            if (c.pgdn == 3) at_field({KC_ESC});
             if (c.pgdn == 3) at_closing({}, interrupt);
         }
         testing::internal::CaptureStderr();
@@ -462,9 +462,9 @@ TEST_F(EditorFlow, ClosingScreenShowsPageOneWithTheValuesAsSaved) {
     put(file, BOARD, "Night Owl");
     put(file, download(1), "C:\\DL1");
     write_file(file);
-    at_field({KEY_PGDN});
-    at_field({KEY_PGDN});
-    at_field({'E', KEY_ESC}, [&] {
+    at_field({KC_PGDN});
+    at_field({KC_PGDN});
+    at_field({'E', KC_ESC}, [&] {
         // Another program, taking no lock, sets the CNAMES path.
         Bytes changed = file_bytes();
         put(changed, CNAMES, "C:\\THEIRS");
@@ -490,9 +490,9 @@ TEST_F(EditorFlow, FieldsWhoseTextEndsEarlyAreEditedOverTheirWholeWidth) {
     write_file(Bytes{'A'});
     std::vector<KeyCode> keys;
     for (int i = 0; i < 30; ++i) keys.push_back('b');
-    keys.push_back(KEY_ENTER);
+    keys.push_back(KC_ENTER);
     keys.push_back('x');
-    keys.push_back(KEY_ESC);
+    keys.push_back(KC_ESC);
     at_field(keys, [&] {
         EXPECT_EQ(screen_text(4, 22, 30), "A" + std::string(29, ' '));
         EXPECT_EQ(screen_text(5, 22, 20), std::string(20, ' '));
@@ -510,7 +510,7 @@ TEST_F(EditorFlow, FieldsWhoseTextEndsEarlyAreEditedOverTheirWholeWidth) {
 // An empty file is the blank record: blank fields, and a save of 1028 bytes.
 TEST_F(EditorFlow, EmptyFileIsEditedAsTheBlankRecord) {
     write_file(Bytes{});
-    at_field({KEY_ESC}, [&] { expect_blank_field(4, 22, 30, colour_brown + colour_bright); });
+    at_field({KC_ESC}, [&] { expect_blank_field(4, 22, 30, colour_brown + colour_bright); });
     at_closing({'x'});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(file_bytes(), test::blank_record_bytes());
@@ -524,16 +524,16 @@ TEST_F(EditorFlow, DamagedFieldsAreShownCutAndNeverWrittenPastTheirWidth) {
     file.resize(1100, '#');  // bytes after the record survive the save
     write_file(file);
     std::vector<KeyCode> keys = {'b'};
-    for (int i = 0; i < 4; ++i) keys.push_back(KEY_ENTER);
+    for (int i = 0; i < 4; ++i) keys.push_back(KC_ENTER);
     keys.push_back('q');
-    keys.push_back(KEY_PGDN);
+    keys.push_back(KC_PGDN);
     at_field(keys, [&] {
         EXPECT_EQ(screen_text(4, 22, 30), std::string(30, 'A'));
         EXPECT_EQ(screen_cell(4, 52).ch, ']');
         EXPECT_EQ(screen_text(8, 22, 20), std::string(20, 'z'));
         EXPECT_EQ(screen_cell(8, 42).ch, ']');
     });
-    at_field({KEY_ESC}, [&] {
+    at_field({KC_ESC}, [&] {
         EXPECT_EQ(screen_text(4, 22, 30), "b" + std::string(29, 'A'));
         EXPECT_EQ(screen_cell(4, 52).ch, ']');
         EXPECT_EQ(screen_text(8, 22, 20), "Q" + std::string(19, 'z'));

@@ -92,8 +92,8 @@ using PagePrompt = test::EditorFlowTest;
 // column 3 to 41, short of the key hints that begin at column 44.
 TEST_F(PagePrompt, TheLongestPromptEndsShortOfTheKeyHints) {
     write_file(test::blank_record_bytes());
-    at_field({KEY_DOWN});
-    at_field({KEY_ESC}, [] {
+    at_field({KC_DOWN});
+    at_field({KC_ESC}, [] {
         ASSERT_EQ(pc.cursor_row, 5) << "field 2 is edited";
         ASSERT_EQ(pc.cursor_col, 22);
         EXPECT_EQ(screen_text(23, 1, 43), "  Enter The Name Of Your XTRACT Directory  ");

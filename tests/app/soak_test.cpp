@@ -60,18 +60,18 @@ public:
     void key(KeyCode key) {
         if (key >= 32 && key <= 127) return type(char(key));
         switch (key) {
-        case KEY_ENTER: return next_field(index + 1);
-        case KEY_DOWN: return next_field(index + 1 == count() ? 0 : index + 1);
-        case KEY_UP: return next_field(index == 0 ? count() - 1 : index - 1);
-        case KEY_HOME: return next_field(0);
-        case KEY_END: return next_field(count() - 1);
-        case KEY_PGUP: return next_field(index);
-        case KEY_PGDN: return end_page();
-        case KEY_LEFT: if (pos > 0) --pos; return;
-        case KEY_RIGHT: if (pos < last()) ++pos; return;
-        case KEY_INS: insert = !insert; return;
-        case KEY_BACKSPACE: return backspace();
-        case KEY_DEL: return del();
+        case KC_ENTER: return next_field(index + 1);
+        case KC_DOWN: return next_field(index + 1 == count() ? 0 : index + 1);
+        case KC_UP: return next_field(index == 0 ? count() - 1 : index - 1);
+        case KC_HOME: return next_field(0);
+        case KC_END: return next_field(count() - 1);
+        case KC_PGUP: return next_field(index);
+        case KC_PGDN: return end_page();
+        case KC_LEFT: if (pos > 0) --pos; return;
+        case KC_RIGHT: if (pos < last()) ++pos; return;
+        case KC_INS: insert = !insert; return;
+        case KC_BACKSPACE: return backspace();
+        case KC_DEL: return del();
         default: return;  // refused
         }
     }
@@ -181,15 +181,15 @@ private:
 // Mostly characters, then the editing keys, the moves and, rarely, the keys that change page;
 // a few keys that every field refuses. Never Esc, which would end the run.
 KeyCode random_key(std::mt19937& random) {
-    static const KeyCode EDITING[] = {KEY_BACKSPACE, KEY_DEL, KEY_LEFT, KEY_RIGHT, KEY_INS};
-    static const KeyCode MOVES[] = {KEY_ENTER, KEY_UP, KEY_DOWN, KEY_HOME, KEY_END, KEY_PGUP};
-    static const KeyCode REFUSED[] = {KEY_TAB, KEY_F1, KEY_F2, 256 + 0x3D, 1, 31, 0x80, 0xE9, 0xFF};
+    static const KeyCode EDITING[] = {KC_BACKSPACE, KC_DEL, KC_LEFT, KC_RIGHT, KC_INS};
+    static const KeyCode MOVES[] = {KC_ENTER, KC_UP, KC_DOWN, KC_HOME, KC_END, KC_PGUP};
+    static const KeyCode REFUSED[] = {KC_TAB, KC_F1, KC_F2, 256 + 0x3D, 1, 31, 0x80, 0xE9, 0xFF};
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     int kind = pick(100);
     if (kind < 55) return KeyCode(32 + pick(96));
     if (kind < 80) return EDITING[pick(5)];
     if (kind < 95) return MOVES[pick(6)];
-    if (kind < 97) return KEY_PGDN;
+    if (kind < 97) return KC_PGDN;
     return REFUSED[pick(9)];
 }
 
@@ -214,7 +214,7 @@ TEST(EditorSoak, OneHundredThousandRandomKeysLeaveExactlyWhatTheModelTyped) {
 
     std::vector<KeyCode> keys;
     for (int i = 0; i < KEY_COUNT; ++i) keys.push_back(random_key(random));
-    keys.push_back(KEY_ESC);  // ends the editing
+    keys.push_back(KC_ESC);  // ends the editing
     keys.push_back('x');      // answers the closing line
 
     // Before every key the screen must show the page, the fields and the cursor the model has;

@@ -49,7 +49,7 @@ protected:
 TEST_F(KeyboardTest, QueueHoldsNinetyNineKeysAndHandsThemOutOldestFirstWithoutTheKeyboard) {
     pc_type({'k'});
     for (int i = 0; i < KEY_QUEUE_SIZE; ++i) ASSERT_EQ(key_push(KeyCode(300 + i)), 0) << "key " << i;
-    EXPECT_EQ(key_push(KEY_ESC), -1);
+    EXPECT_EQ(key_push(KC_ESC), -1);
     EXPECT_EQ(key_queue.count, KEY_QUEUE_SIZE);
     EXPECT_EQ(key_queue.keys[KEY_QUEUE_SIZE - 1], 300 + KEY_QUEUE_SIZE - 1);  // not overwritten
 
@@ -63,11 +63,11 @@ TEST_F(KeyboardTest, QueueHoldsNinetyNineKeysAndHandsThemOutOldestFirstWithoutTh
 }
 
 TEST_F(KeyboardTest, PushedKeyComesBeforeKeysWaitingAtTheKeyboard) {
-    pc_type({'a', KEY_F5});
+    pc_type({'a', KC_F5});
     key_push('b');
     EXPECT_EQ(key_get(), 'b');
     EXPECT_EQ(key_get(), 'a');
-    EXPECT_EQ(key_get(), KEY_F5);
+    EXPECT_EQ(key_get(), KC_F5);
 }
 
 TEST_F(KeyboardTest, KeyboardBytesBecomeKeyCodes) {
@@ -77,12 +77,12 @@ TEST_F(KeyboardTest, KeyboardBytesBecomeKeyCodes) {
     };
     const Case cases[] = {
         {{'A'}, 'A'},
-        {{13}, KEY_ENTER},
+        {{13}, KC_ENTER},
         {{0x82}, 0x82},  // code page 437 letters above 127 stay positive
         {{0xFF}, 255},
-        {{0, 0x3B}, KEY_F1},
-        {{0, 0x48}, KEY_UP},
-        {{0, 0x53}, KEY_DEL},
+        {{0, 0x3B}, KC_F1},
+        {{0, 0x48}, KC_UP},
+        {{0, 0x53}, KC_DEL},
         {{0, 0x00}, 256},
     };
     for (const Case& c : cases) {
@@ -111,14 +111,14 @@ TEST_F(KeyboardTest, HotKeyCallsItsHookOnlyWithContextAndHook) {
         hook_calls = 0;
         key_set_hotkey_context(c.context);
         key_set_hotkey_hook(c.hook);
-        pc_type({KEY_F1, 'n'});
+        pc_type({KC_F1, 'n'});
         if (c.consumed) {
             EXPECT_EQ(key_get(), 'n');  // the hook ran and key_get went on waiting
             EXPECT_EQ(hook_calls, 1);
             EXPECT_EQ(busy_seen_by_hook, 1);
             EXPECT_EQ(hotkey_busy, 0);
         } else {
-            EXPECT_EQ(key_get(), KEY_F1);
+            EXPECT_EQ(key_get(), KC_F1);
             EXPECT_EQ(key_get(), 'n');
             EXPECT_EQ(hook_calls, 0);
         }
@@ -126,11 +126,11 @@ TEST_F(KeyboardTest, HotKeyCallsItsHookOnlyWithContextAndHook) {
 }
 
 TEST_F(KeyboardTest, HotKeyCanBeAnyKeyAndOthersPassThrough) {
-    EXPECT_EQ(key_set_hotkey('h'), KEY_F1);
+    EXPECT_EQ(key_set_hotkey('h'), KC_F1);
     key_set_hotkey_context(1);
     key_set_hotkey_hook(count_hook);
-    pc_type({KEY_F1, 'h', 'x'});
-    EXPECT_EQ(key_get(), KEY_F1);
+    pc_type({KC_F1, 'h', 'x'});
+    EXPECT_EQ(key_get(), KC_F1);
     EXPECT_EQ(key_get(), 'x');
     EXPECT_EQ(hook_calls, 1);
 }
@@ -138,8 +138,8 @@ TEST_F(KeyboardTest, HotKeyCanBeAnyKeyAndOthersPassThrough) {
 TEST_F(KeyboardTest, PushedHotKeyIsHandedOutWithoutCallingTheHook) {
     key_set_hotkey_context(1);
     key_set_hotkey_hook(count_hook);
-    key_push(KEY_F1);
-    EXPECT_EQ(key_get(), KEY_F1);
+    key_push(KC_F1);
+    EXPECT_EQ(key_get(), KC_F1);
     EXPECT_EQ(hook_calls, 0);
 }
 
@@ -147,7 +147,7 @@ TEST_F(KeyboardTest, CursorIsBackWhereItWasAfterTheHook) {
     key_set_hotkey_context(1);
     key_set_hotkey_hook(hook_moving_the_cursor);
     cursor_set(4, 9);
-    pc_type({KEY_F1, 'n'});
+    pc_type({KC_F1, 'n'});
     EXPECT_EQ(key_get(), 'n');
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(screen_cur_row, 4);
@@ -159,18 +159,18 @@ TEST_F(KeyboardTest, CursorIsBackWhereItWasAfterTheHook) {
 TEST_F(KeyboardTest, HotKeyPressedInsideItsHookReachesTheHook) {
     key_set_hotkey_context(1);
     key_set_hotkey_hook(hook_reading_a_key);
-    pc_type({KEY_F1, KEY_F1, 'n'});
+    pc_type({KC_F1, KC_F1, 'n'});
     EXPECT_EQ(key_get(), 'n');
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(busy_seen_by_hook, 1);
-    EXPECT_EQ(keys_seen_by_hook, std::vector<KeyCode>{KEY_F1});
+    EXPECT_EQ(keys_seen_by_hook, std::vector<KeyCode>{KC_F1});
     EXPECT_EQ(hotkey_busy, 0);
 
     // Once the hook has returned, the hot key works again.
-    pc_type({KEY_F1, 'm', 'o'});
+    pc_type({KC_F1, 'm', 'o'});
     EXPECT_EQ(key_get(), 'o');
     EXPECT_EQ(hook_calls, 2);
-    EXPECT_EQ(keys_seen_by_hook, (std::vector<KeyCode>{KEY_F1, 'm'}));
+    EXPECT_EQ(keys_seen_by_hook, (std::vector<KeyCode>{KC_F1, 'm'}));
 }
 
 TEST_F(KeyboardTest, IdleHookRunsOnEveryEmptyAnswerUntilAKeyArrives) {
@@ -189,8 +189,8 @@ TEST_F(KeyboardTest, IdleHookIsNotCalledWhenAKeyIsAlreadyWaiting) {
     key_set_idle_hook(count_idle);
     int waits = 0;
     headless_on_wait = [&] { ++waits; };
-    pc_type({KEY_UP});
-    EXPECT_EQ(key_get(), KEY_UP);
+    pc_type({KC_UP});
+    EXPECT_EQ(key_get(), KC_UP);
     EXPECT_EQ(idle_calls, 0);
     EXPECT_EQ(waits, 0);
 }
@@ -200,7 +200,7 @@ TEST_F(KeyboardTest, IdleHookAlsoRunsWhileWaitingAfterAHotKey) {
     key_set_hotkey_context(1);
     key_set_hotkey_hook(count_hook);
     int waits = 0;
-    pc_type({KEY_F1});
+    pc_type({KC_F1});
     headless_on_wait = [&] {
         if (++waits == 3) pc_type({'z'});
     };
@@ -220,7 +220,7 @@ public:
     }
     void wait_input() override {}
     void sleep(long) override {}
-    void bell() override {}
+    void ring_bell() override {}
     void leave() override {}
 };
 
@@ -241,7 +241,7 @@ TEST_F(KeyboardTest, OnlyAWaitingLoopBlocksAndAFlushNeverDoes) {
 }
 
 TEST_F(KeyboardTest, FlushDiscardsWaitingKeysButNotThePushedOnes) {
-    pc_type({'a', KEY_F1, 'b'});
+    pc_type({'a', KC_F1, 'b'});
     key_push('q');
     keyboard_flush();
     EXPECT_TRUE(pc.input.empty());
@@ -267,10 +267,10 @@ TEST_F(KeyboardTest, SettersReturnThePreviousValue) {
     EXPECT_EQ(key_set_idle_hook(nullptr), count_idle);
     EXPECT_EQ(key_set_idle_pace(1000), IDLE_PACE_DEFAULT_MS);
     EXPECT_EQ(key_set_idle_pace(0), 1000);
-    EXPECT_EQ(key_set_move_hotkey(0), KEY_F2);
-    EXPECT_EQ(key_set_move_hotkey(KEY_F2), 0);
-    EXPECT_EQ(key_set_hotkey(KEY_F5), KEY_F1);
-    EXPECT_EQ(key_set_hotkey(KEY_F1), KEY_F5);
+    EXPECT_EQ(key_set_move_hotkey(0), KC_F2);
+    EXPECT_EQ(key_set_move_hotkey(KC_F2), 0);
+    EXPECT_EQ(key_set_hotkey(KC_F5), KC_F1);
+    EXPECT_EQ(key_set_hotkey(KC_F1), KC_F5);
 }
 
 TEST_F(KeyboardTest, PromptPositionComesBackAsRowTimes256PlusColumn) {
@@ -293,19 +293,19 @@ protected:
 };
 
 TEST_F(MoveKeyTest, MoveKeyIsAnOrdinaryKeyWhenSwitchedOffOrWithoutWindows) {
-    pc_type({KEY_F2});
-    EXPECT_EQ(key_get(), KEY_F2);  // no window open
+    pc_type({KC_F2});
+    EXPECT_EQ(key_get(), KC_F2);  // no window open
 
     std::int16_t w = win_create(5, 5, 10, 30, nullptr, WIN_SHOWN | WIN_BORDER, 0, 0, -1, ' ');
     ASSERT_GT(w, 0);
     key_set_move_hotkey(0);
-    pc_type({KEY_F2});
-    EXPECT_EQ(key_get(), KEY_F2);  // move key switched off
+    pc_type({KC_F2});
+    EXPECT_EQ(key_get(), KC_F2);  // move key switched off
 
-    key_set_move_hotkey(KEY_F2);
+    key_set_move_hotkey(KC_F2);
     move_busy = 1;  // a move already runs: its loop gets the key
-    pc_type({KEY_F2});
-    EXPECT_EQ(key_get(), KEY_F2);
+    pc_type({KC_F2});
+    EXPECT_EQ(key_get(), KC_F2);
     EXPECT_EQ(WindowTable[w].top, 5);
     EXPECT_EQ(open_count, 1);
 }
@@ -324,8 +324,8 @@ TEST_F(MoveKeyTest, MoveKeyOnAWindowThatCannotMoveIsConsumed) {
         std::int16_t w = win_create(5, 5, 10, 30, nullptr, c.flags, 0, 0, -1, ' ');
         ASSERT_GT(w, 0);
         std::string status_row = screen_text(24);
-        pc_type({KEY_F2, KEY_RIGHT, 'n'});
-        EXPECT_EQ(key_get(), KEY_RIGHT);  // F2 consumed, nothing tracked the arrow key
+        pc_type({KC_F2, KC_RIGHT, 'n'});
+        EXPECT_EQ(key_get(), KC_RIGHT);  // F2 consumed, nothing tracked the arrow key
         EXPECT_EQ(key_get(), 'n');
         EXPECT_EQ(WindowTable[w].left, 5);
         EXPECT_EQ(open_count, 1);  // no status window was made

@@ -16,7 +16,7 @@ public:
     void poll_input(bool) override { ++polls; }
     void wait_input() override {}
     void sleep(long) override {}
-    void bell() override { ++bells; }
+    void ring_bell() override { ++bells; }
     void leave() override {}
 };
 

@@ -23,7 +23,7 @@ public:
         events.push_back("sleep " + std::to_string(microseconds / TONE_UNIT_MICROSECONDS) +
                          (pc.speaker_port == 0x4F ? " on" : " off"));
     }
-    void bell() override { events.push_back("bell"); }
+    void ring_bell() override { events.push_back("bell"); }
     void leave() override {}
 };
 

@@ -41,7 +41,7 @@ KeyCode decode(const std::string& bytes) {
 int main() {
     std::string why;
     bool headless = terminal_start(why) != 0;
-    if (headless) pc_type({'a', 'd', 'a', KEY_ENTER, '3', '6', KEY_ENTER});
+    if (headless) pc_type({'a', 'd', 'a', KC_ENTER, '3', '6', KC_ENTER});
 
     screen_open(0);
     win_create(2, 10, 8, 50, " Consumer ", WIN_BORDER | WIN_SHOWN, 0, 0, 3, ' ');
@@ -57,6 +57,6 @@ int main() {
     std::printf("quorin %s, %s\n", QUORIN_VERSION, headless ? "headless" : "terminal");
     std::printf("name \"%s\", age \"%s\", ended by %d\n", name, age, int(ended_by));
     std::printf("screen: %s\n", title_row.c_str());
-    std::printf("Esc O P decodes to %d (KEY_F1 %d)\n", int(decode("\x1bOP")), int(KEY_F1));
+    std::printf("Esc O P decodes to %d (KC_F1 %d)\n", int(decode("\x1bOP")), int(KC_F1));
     return 0;
 }

@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(DemoHotkey, F1OpensHelpOverTheFieldOnlyWhereItHasAContext) {
-    run->send_key(KEY_F1);
+    run->send_key(KC_F1);
     ASSERT_TRUE(run->wait_for_text("The name as it should be printed:", WAIT_MS, NAME_ROW))
         << run->screen_text();
     EXPECT_TRUE(help_shown());
@@ -34,14 +34,14 @@ TEST_F(DemoHotkey, F1OpensHelpOverTheFieldOnlyWhereItHasAContext) {
     // The phone field has context 0: F1 is an ordinary key there, refused with a beep.
     run->send("\r");
     int bells = run->bells();
-    run->send_key(KEY_F1);
+    run->send_key(KC_F1);
     run->send("1");
     ASSERT_TRUE(wait_for_cells(PHONE_ROW, FIELD_COL, "1  -")) << run->screen_text();
     EXPECT_FALSE(help_shown());
     EXPECT_GT(run->bells(), bells);
 
     run->send("\r");
-    run->send_key(KEY_F1);
+    run->send_key(KC_F1);
     ASSERT_TRUE(run->wait_for_text("The city: up to 15 characters.", WAIT_MS, CITY_ROW))
         << run->screen_text();
     run->send_key(27);  // Esc closes the help; the form goes on
@@ -52,13 +52,13 @@ TEST_F(DemoHotkey, F1OpensHelpOverTheFieldOnlyWhereItHasAContext) {
 }
 
 TEST_F(DemoHotkey, PgDnPlaysAScriptThroughTheKeyQueue) {
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(wait_for_cells(NOTE_ROW, FIELD_COL, "typed by key_push")) << run->screen_text();
     EXPECT_EQ(text(NAME_ROW, FIELD_COL, 12), "Ada Lovelace");
     EXPECT_EQ(text(PHONE_ROW, FIELD_COL, 8), "555-0123");
     EXPECT_EQ(text(CITY_ROW, FIELD_COL, 6), "London");
     // The script ends in the note field, which still takes keys.
-    run->send_key(KEY_HOME);
+    run->send_key(KC_HOME);
     run->send("Ann ");
     ASSERT_TRUE(wait_for_cells(NAME_ROW, FIELD_COL, "Ann Lovelace")) << run->screen_text();
     leave_screen_and_program();

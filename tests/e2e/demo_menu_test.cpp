@@ -15,10 +15,10 @@ TEST_F(DemoE2E, MenuCursorKeysChooseAndEnterOpens) {
     ASSERT_TRUE(wait_for_cells(FIRST_ITEM_ROW + 2, ITEM_COL, " 3  Opening and closing effects"));
     EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).fg, pc_colour_256(14));
     EXPECT_EQ(run->cell(FIRST_ITEM_ROW, ITEM_COL + 4).bg, pc_colour_256(1));
-    run->send_key(KEY_UP);  // from the first item round to the last
-    run->send_key(KEY_DOWN);
-    run->send_key(KEY_DOWN);
-    run->send_key(KEY_DOWN);
+    run->send_key(KC_UP);  // from the first item round to the last
+    run->send_key(KC_DOWN);
+    run->send_key(KC_DOWN);
+    run->send_key(KC_DOWN);
     ASSERT_TRUE(run->wait_for([&] { return run->cell(FIRST_ITEM_ROW + 2, ITEM_COL + 4).bg == pc_colour_256(1); },
                               WAIT_MS))
         << run->screen_text();

@@ -19,7 +19,7 @@ protected:
             << run->screen_text();
     }
     void start_move() {
-        run->send_key(KEY_F2);
+        run->send_key(KC_F2);
         ASSERT_TRUE(run->wait_for_text(MOVE_HELP, WAIT_MS, 24)) << run->screen_text();
     }
 };
@@ -27,8 +27,8 @@ protected:
 TEST_F(DemoMove, F2ThenArrowsAndReturnMoveTheWindow) {
     EXPECT_EQ(run->cell(3, 4).glyph, GLYPH_DOUBLE_TOP_LEFT);
     start_move();
-    run->send_key(KEY_RIGHT);
-    run->send_key(KEY_RIGHT);
+    run->send_key(KC_RIGHT);
+    run->send_key(KC_RIGHT);
     run->send_key(13);
     ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  3-10, columns  6-35"))
         << run->screen_text();
@@ -42,10 +42,10 @@ TEST_F(DemoMove, F2ThenArrowsAndReturnMoveTheWindow) {
 
 TEST_F(DemoMove, SizeModeGrowsTheWindowUpToItsBuffer) {
     start_move();
-    run->send_key(KEY_END);
+    run->send_key(KC_END);
     ASSERT_TRUE(run->wait_for_text("Use Arrows to Change Size", WAIT_MS, 24)) << run->screen_text();
-    for (int i = 0; i < 20; ++i) run->send_key(KEY_DOWN);   // the buffer has 12 rows: 6 more
-    for (int i = 0; i < 3; ++i) run->send_key(KEY_RIGHT);
+    for (int i = 0; i < 20; ++i) run->send_key(KC_DOWN);   // the buffer has 12 rows: 6 more
+    for (int i = 0; i < 3; ++i) run->send_key(KC_RIGHT);
     run->send_key(13);
     ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  3-16, columns  4-36"))
         << run->screen_text();
@@ -56,8 +56,8 @@ TEST_F(DemoMove, FixedWindowRefusesTheMove) {
     run->send("3");
     ASSERT_TRUE(wait_for_cells(CORNERS_ROW + 2, CORNERS_COL, "> window 3: rows 13-17, columns 20-59"))
         << run->screen_text();
-    run->send_key(KEY_F2);  // consumed, nothing moves, no frame, no help line
-    run->send_key(KEY_RIGHT);
+    run->send_key(KC_F2);  // consumed, nothing moves, no frame, no help line
+    run->send_key(KC_RIGHT);
     run->send("m");
     ASSERT_TRUE(run->wait_for_text("returned -2: WIN_FIXED", WAIT_MS, CORNERS_ROW + 3))
         << run->screen_text();
@@ -70,7 +70,7 @@ TEST_F(DemoMove, MoveKeyIsSwitchedOffAgainInTheMenu) {
     run->send_key(27);
     ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
     // Were F2 still the move key, it would start moving the menu and swallow the 9.
-    run->send_key(KEY_F2);
+    run->send_key(KC_F2);
     run->send("9");
     ASSERT_TRUE(run->wait_for_text("Idle clock and beep", WAIT_MS, 0)) << run->screen_text();
     leave_screen_and_program();

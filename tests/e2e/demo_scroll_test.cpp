@@ -44,25 +44,25 @@ protected:
 TEST_F(DemoScroll, CursorKeysScrollTheViewAfterTheCursor) {
     open_screen(2, "Large buffer");
     expect_view(0, 0);
-    press(KEY_DOWN, 9);  // still inside the view
+    press(KC_DOWN, 9);  // still inside the view
     ASSERT_TRUE(run->wait_for_text("cursor at buffer row  9, column   0", WAIT_MS, 18));
     expect_view(0, 0);
-    press(KEY_DOWN, 3);  // three past it: the view follows just far enough
+    press(KC_DOWN, 3);  // three past it: the view follows just far enough
     expect_view(3, 0);
     // Right past the view's edge: the view moves on in steps of eight columns, the cursor
     // seven columns from its right edge (column 40 moved it to 8, column 48 to 16).
-    press(KEY_RIGHT, 45);
+    press(KC_RIGHT, 45);
     expect_view(3, 8);
-    press(KEY_RIGHT, 3);
+    press(KC_RIGHT, 3);
     expect_view(3, 16);
     EXPECT_TRUE(run->wait_for_text("view from buffer row  3, column  16", WAIT_MS, 19));
     // The far corner of the buffer: the view ends at its last row and column.
-    run->send_key(KEY_END);
-    press(KEY_PGDN, 6);
+    run->send_key(KC_END);
+    press(KC_PGDN, 6);
     expect_view(50, 160);
     // Back to the start of the row: a step of eight left of the cursor, cut at column 0.
-    run->send_key(KEY_HOME);
-    press(KEY_UP, 59);
+    run->send_key(KC_HOME);
+    press(KC_UP, 59);
     expect_view(0, 0);
     leave_screen_and_program();
 }

@@ -20,7 +20,7 @@ protected:
         ASSERT_TRUE(run->wait_for_text("F3 insert off", WAIT_MS, SWITCHES_ROW)) << run->screen_text();
     }
     void clear_window() {
-        run->send_key(KEY_F8);
+        run->send_key(KC_F8);
         ASSERT_TRUE(run->wait_for_text("cursor row  0 column  0", WAIT_MS, SWITCHES_ROW + 1));
     }
     std::string words(int count) {
@@ -40,10 +40,10 @@ TEST_F(DemoTerminal, ControlCharactersAndCursorKeysAreCarriedOut) {
     EXPECT_EQ(text(TOP, LEFT, 10), "ab      c ");
     EXPECT_EQ(text(TOP + 1, LEFT, 3), "xZ ");
     // Up twice and Left once, then insert mode: the rest of the buffer moves one cell on.
-    run->send_key(KEY_UP);
-    run->send_key(KEY_UP);
-    run->send_key(KEY_LEFT);
-    run->send_key(KEY_F3);
+    run->send_key(KC_UP);
+    run->send_key(KC_UP);
+    run->send_key(KC_LEFT);
+    run->send_key(KC_F3);
     ASSERT_TRUE(run->wait_for_text("F3 insert on", WAIT_MS, SWITCHES_ROW));
     run->send("W");
     ASSERT_TRUE(wait_for_cells(TOP, LEFT, "abW      c")) << run->screen_text();
@@ -51,7 +51,7 @@ TEST_F(DemoTerminal, ControlCharactersAndCursorKeysAreCarriedOut) {
 }
 
 TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
-    run->send_key(KEY_F4);
+    run->send_key(KC_F4);
     ASSERT_TRUE(run->wait_for_text("F4 wrap on", WAIT_MS, SWITCHES_ROW));
     run->send(words(14) + "wrapping");  // "wrap" reaches the last column 73
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT, "wrapping")) << run->screen_text();
@@ -59,7 +59,7 @@ TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
 
     // Margins at columns 4 and 59: lines start at 4 and wrap at 59.
     clear_window();
-    run->send_key(KEY_F5);
+    run->send_key(KC_F5);
     ASSERT_TRUE(run->wait_for_text("F5 margins on", WAIT_MS, SWITCHES_ROW));
     run->send(words(11) + "wrapping");
     ASSERT_TRUE(wait_for_cells(TOP + 1, LEFT, "    wrapping")) << run->screen_text();
@@ -69,7 +69,7 @@ TEST_F(DemoTerminal, WordWrapAtTheEdgeAndAtTheRightMargin) {
 }
 
 TEST_F(DemoTerminal, ParagraphModeRunsLinesTogetherAndIsPutBackOnLeaving) {
-    run->send_key(KEY_F6);
+    run->send_key(KC_F6);
     ASSERT_TRUE(run->wait_for_text("F6 paragraph on", WAIT_MS, SWITCHES_ROW));
     run->send("ab\ncd");  // a single line feed becomes a space
     ASSERT_TRUE(wait_for_cells(TOP, LEFT, "ab cd")) << run->screen_text();

@@ -62,7 +62,7 @@ TEST_F(DemoTextForm, InsertModeShiftsTheRunAndIsPutBackOnLeaving) {
     run->send("\r");  // on to the name
     run->send("ADA\r\r\r");  // the form ends and starts again on the date
     ASSERT_TRUE(run->wait_for_text("Form ended with Enter", WAIT_MS, RESULT_ROW)) << run->screen_text();
-    run->send_key(KEY_INS);
+    run->send_key(KC_INS);
     ASSERT_TRUE(run->wait_for_text("Insert mode: on", WAIT_MS, INSERT_ROW)) << run->screen_text();
     run->send("\rL");  // inserted before ADA, which moves right
     ASSERT_TRUE(wait_for_cells(6, FIELD_COL, "LADA      ")) << run->screen_text();

@@ -84,7 +84,7 @@ TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRe
     }
     EXPECT_EQ(run->cursor_row(), 4);
     EXPECT_EQ(run->cursor_col(), 22);
-    EXPECT_TRUE(run->cursor_visible());
+    EXPECT_TRUE(run->cursor_shown());
 
     run->send_key(27);
     close_and_expect(*run, blank_record());
@@ -142,12 +142,12 @@ TEST_F(EditorE2E, EnterAndPgDnWalkThePagesInTurnAndLaterPagesShowTheGeneralSetti
     for (int row : {4, 7, 8}) EXPECT_EQ(run->cell(row, 22).fg, fg_of(6)) << row;
     EXPECT_EQ(run->text(4, 22, 9), "Night Owl");
 
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(page_waits(*run, "29", 14, 15)) << run->screen_text();
     EXPECT_EQ(run->text(8, 22, 14), "C:\\MAIN\\CNAMES");
     EXPECT_EQ(run->cell(8, 22).fg, fg_of(6));
 
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(page_waits(*run, " 1", 4, 22)) << run->screen_text();
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(14)) << "an editable field again";
 
@@ -160,7 +160,7 @@ TEST_F(EditorE2E, EscOnPageTwoSavesPageOneAndEndsWithoutPageThree) {
     auto run = start();
     pass_banner(*run);
     run->send("Q");
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(page_waits(*run, "15", 14, 15)) << run->screen_text();
     EXPECT_EQ(run->cell(4, 22).glyph, "Q");
     EXPECT_EQ(run->cell(4, 22).fg, fg_of(6));
@@ -266,7 +266,7 @@ TEST_F(EditorE2E, ClockShowsTheTimeAndMovesWhileAFieldWaitsWithTheCursorInTheFie
         << "the clock must move";
     EXPECT_EQ(run->cursor_row(), 4);
     EXPECT_EQ(run->cursor_col(), 24);
-    EXPECT_TRUE(run->cursor_visible());
+    EXPECT_TRUE(run->cursor_shown());
 
     run->send_key(27);
     std::string expected = blank_record();
@@ -281,7 +281,7 @@ TEST_F(EditorE2E, InsertModeSwitchedOnWithInsStaysOnInTheNextField) {
     file_write(cnf(), file);
     auto run = start();
     pass_banner(*run);
-    run->send_key(KEY_INS);
+    run->send_key(KC_INS);
     run->send("Hi \rc:\\");
     ASSERT_TRUE(run->wait_for([&] { return run->text(5, 22, 9) == "C:\\XTRACT"; }, WAIT_MS))
         << run->screen_text();

@@ -119,7 +119,7 @@ TEST_F(EditorLinks, SynchronizedOutputAroundAPageChangeNeverAroundAKeystroke) {
     EXPECT_EQ(typed.find("\x1b[?2026"), std::string::npos) << testing::PrintToString(typed);
 
     before = run->output().size();
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "15" && run->cursor_row() == 14; }, WAIT_MS))
         << run->screen_text();
     run->pump(100);

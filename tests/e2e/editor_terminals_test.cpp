@@ -113,7 +113,7 @@ protected:
     static bool field_waits(PtyProgram& run, int row, int col) {
         return run.wait_for([&] {
             bool there = row < 0 || (run.cursor_row() == row && run.cursor_col() == col);
-            return run.cursor_visible() && there && run.text(run.cursor_row(), run.cursor_col() - 1, 1) == "[";
+            return run.cursor_shown() && there && run.text(run.cursor_row(), run.cursor_col() - 1, 1) == "[";
         }, WAIT_MS);
     }
 
@@ -181,7 +181,7 @@ TEST_F(EditorTerminals, SixtyByTwentyFollowsTheCursorThroughEveryFieldOfPageOne)
             int row = run->cursor_row(), col = run->cursor_col();
             run->send("\r");
             ASSERT_TRUE(run->wait_for([&] {
-                return (run->cursor_row() != row || run->cursor_col() != col) && run->cursor_visible() &&
+                return (run->cursor_row() != row || run->cursor_col() != col) && run->cursor_shown() &&
                        (run->cursor_col() == 0 || run->text(run->cursor_row(), run->cursor_col() - 1, 1) == "[");
             }, WAIT_MS)) << run->screen_text();
         }
@@ -189,7 +189,7 @@ TEST_F(EditorTerminals, SixtyByTwentyFollowsTheCursorThroughEveryFieldOfPageOne)
         ASSERT_TRUE(run->wait_for([&] {
             int row = run->cursor_row(), col = run->cursor_col(), start = col - length;
             // The field's opening bracket shows unless the view had to follow the cursor across.
-            return run->cursor_visible() && start >= 0 && run->text(row, start, length) == text &&
+            return run->cursor_shown() && start >= 0 && run->text(row, start, length) == text &&
                    (start == 0 || run->text(row, start - 1, 1) == "[");
         }, WAIT_MS)) << run->screen_text();
         put(expected, fields[i].offset, text);
@@ -334,12 +334,12 @@ TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
     shell.send("\x1a");
     ASSERT_TRUE(prompt_after_stop(shell)) << shell.screen_text();
     EXPECT_TRUE(shell.modes_restored());
-    EXPECT_TRUE(shell.cursor_visible());
+    EXPECT_TRUE(shell.cursor_shown());
 
     shell.send("fg\r");
     ASSERT_TRUE(shell.wait_for([&] {
         return shell.alt_screen() && shell.text(4, 21, 7) == "[Night " && shell.cursor_row() == 4 &&
-               shell.cursor_col() == 27 && shell.cursor_visible();
+               shell.cursor_col() == 27 && shell.cursor_shown();
     }, WAIT_MS)) << shell.screen_text();
     ASSERT_TRUE(shell.wait_for([&] { return shows_page1(shell, 0, 0, 0, 25, 4); }, WAIT_MS)) << shell.screen_text();
     EXPECT_FALSE(shell.modes_restored());  // raw again

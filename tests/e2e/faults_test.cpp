@@ -171,7 +171,7 @@ TEST_F(EditorFaults, ControlBytesInFieldsShowAsGlyphsAndNeverReachTheTerminal) {
     EXPECT_EQ(run->cell(5, 42).glyph, "]");
     EXPECT_EQ(run->text(14, 15, 14), directory);
 
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "15"; }, WAIT_MS)) << run->screen_text();
     ASSERT_TRUE(run->wait_for([&] { return run->text(4, 22, 19) == board; }, WAIT_MS)) << run->screen_text();
     EXPECT_EQ(run->text(5, 22, 8), xtract);

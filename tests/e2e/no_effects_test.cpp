@@ -48,7 +48,7 @@ PageChange page_down(const TempDir& dir, bool effects_off) {
     EXPECT_TRUE(run.wait_for([&] { return clock_text(run) != shown; }, 2500));
     shown = clock_text(run);
     long before = write_calls(run.pid());
-    run.send_key(KEY_PGDN);
+    run.send_key(KC_PGDN);
     bool page_2 = run.wait_for([&] {
         return run.text(14, 11, 2) == "15" && run.cursor_row() == 14 && run.cursor_col() == 15;
     }, WAIT_MS);

@@ -340,8 +340,8 @@ TEST_F(SafeEdit, AnIOErrorPartWayIsUndoneOrReportedAsPossibleDamage) {
         auto run = start(options);
         pass_banner_to_first_prompt(*run);
         type(*run, "New");
-        run->send_key(KEY_PGDN);
-        run->send_key(KEY_PGDN);  // page 3, whose download directory 29 lies at byte 661
+        run->send_key(KC_PGDN);
+        run->send_key(KC_PGDN);  // page 3, whose download directory 29 lies at byte 661
         ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "29"; }, WAIT_MS)) << run->screen_text();
         type(*run, "z", 15);
         run->send_key(27);
@@ -375,7 +375,7 @@ TEST_F(SafeEdit, CtrlCLeavesWithoutSavingFromTheBannerAndEveryPage) {
         } else {
             pass_banner_to_first_prompt(*run);
             type(*run, "abc");
-            for (int p = 0; p < pages; ++p) run->send_key(KEY_PGDN);
+            for (int p = 0; p < pages; ++p) run->send_key(KC_PGDN);
             const char* first = pages == 0 ? " 1" : pages == 1 ? "15" : "29";
             ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == first; }, WAIT_MS)) << run->screen_text();
         }
@@ -438,8 +438,8 @@ TEST_F(SafeEdit, TheClosingScreenAfterEscOnPageThreeShowsPageOneAsSaved) {
     file_write(cnf(), file);
     auto run = start();
     pass_banner_to_first_prompt(*run);
-    run->send_key(KEY_PGDN);
-    run->send_key(KEY_PGDN);
+    run->send_key(KC_PGDN);
+    run->send_key(KC_PGDN);
     ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "29"; }, WAIT_MS)) << run->screen_text();
     type(*run, "d:\\up", 15);
     run->send_key(27);

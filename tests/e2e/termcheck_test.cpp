@@ -61,7 +61,7 @@ protected:
     void expect_terminal_restored() {
         EXPECT_TRUE(run_->modes_restored());
         EXPECT_FALSE(run_->alt_screen());
-        EXPECT_TRUE(run_->cursor_visible());
+        EXPECT_TRUE(run_->cursor_shown());
     }
 
     std::unique_ptr<PtyProgram> run_;
@@ -105,7 +105,7 @@ TEST_F(Termcheck, EveryKeyArrivesAsItsDosCodes) {
         {3, "03"},
         {0x82, "82"},
         {0xB0, "B0"},
-        {KEY_F1, "00 3B"},
+        {KC_F1, "00 3B"},
         {256 + 0x3C, "00 3C"},
         {256 + 0x3D, "00 3D"},
         {256 + 0x3E, "00 3E"},
@@ -114,17 +114,17 @@ TEST_F(Termcheck, EveryKeyArrivesAsItsDosCodes) {
         {256 + 0x41, "00 41"},
         {256 + 0x42, "00 42"},
         {256 + 0x43, "00 43"},
-        {KEY_F10, "00 44"},
-        {KEY_HOME, "00 47"},
-        {KEY_UP, "00 48"},
-        {KEY_PGUP, "00 49"},
-        {KEY_LEFT, "00 4B"},
-        {KEY_RIGHT, "00 4D"},
-        {KEY_END, "00 4F"},
-        {KEY_DOWN, "00 50"},
-        {KEY_PGDN, "00 51"},
-        {KEY_INS, "00 52"},
-        {KEY_DEL, "00 53"},
+        {KC_F10, "00 44"},
+        {KC_HOME, "00 47"},
+        {KC_UP, "00 48"},
+        {KC_PGUP, "00 49"},
+        {KC_LEFT, "00 4B"},
+        {KC_RIGHT, "00 4D"},
+        {KC_END, "00 4F"},
+        {KC_DOWN, "00 50"},
+        {KC_PGDN, "00 51"},
+        {KC_INS, "00 52"},
+        {KC_DEL, "00 53"},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.codes);
@@ -270,7 +270,7 @@ TEST_F(Termcheck, TooSmallTerminalShowsTheSizeNeededAndThrowsKeysAway) {
     run_->resize(8, 30);
     ASSERT_TRUE(run_->wait_for_text("terminal is 30 x 8.", TIMEOUT_MS, 1)) << run_->screen_text();
     EXPECT_EQ(run_->row_text(0), "At least 40 x 10 needed; the  ");
-    EXPECT_FALSE(run_->cursor_visible());
+    EXPECT_FALSE(run_->cursor_shown());
     run_->send("typed\r\x1b[A");
     ASSERT_TRUE(run_->wait_for([&] { return run_->typed_taken(); }, TIMEOUT_MS));
     run_->resize(25, 80);
@@ -312,9 +312,9 @@ TEST_F(Termcheck, SpeakerRingsTheBellOnce) {
 TEST_F(Termcheck, HiddenCursorIsHiddenAndComesBack) {
     start();
     expect_key("\x01", "01");
-    EXPECT_FALSE(run_->cursor_visible());
+    EXPECT_FALSE(run_->cursor_shown());
     expect_key("b", "62");
-    EXPECT_TRUE(run_->cursor_visible());
+    EXPECT_TRUE(run_->cursor_shown());
     EXPECT_EQ(run_->cursor_row(), 24);
     EXPECT_EQ(run_->cursor_col(), 9);  // after "KEY 2: 62"
 }
@@ -378,7 +378,7 @@ TEST(TermcheckBuiltIn, TypesWithoutATerminfoEntryRunWithBuiltInCapabilities) {
         CellView bright = run.cell(8, 15);
         EXPECT_EQ(bright.fg, c.fg_of_bright_white);
         EXPECT_EQ(bright.bold, c.bold);
-        run.send(xterm_key(KEY_UP));
+        run.send(xterm_key(KC_UP));
         EXPECT_TRUE(run.wait_for_text("KEY 1: 00 48 ", TIMEOUT_MS, 24)) << run.row_text(24);
         run.send("\x18");
         ASSERT_TRUE(run.wait_exit(TIMEOUT_MS));

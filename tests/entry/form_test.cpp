@@ -78,13 +78,13 @@ TEST_F(FormTest, NavigationKeysMoveBetweenFieldsAndEndTheForm) {
     };
     const Case cases[] = {
         {"Enter through all three", {13, 13, 13}, {"a   ", "b   ", "c   "}, 13},
-        {"Up from the first goes to the last", {KEY_UP, KEY_PGDN}, {"a   ", "    ", "b   "}, 337},
-        {"Down from the last goes to the first", {13, 13, KEY_DOWN, KEY_ESC}, {"da  ", "b   ", "c   "}, 27},
-        {"Home and End", {KEY_END, KEY_HOME, KEY_END, 13}, {"ca  ", "    ", "db  "}, 13},
-        {"Down and Up", {KEY_DOWN, KEY_DOWN, KEY_UP, KEY_ESC}, {"a   ", "db  ", "c   "}, 27},
-        {"PgUp edits the same field again", {KEY_PGUP, 13, KEY_PGUP, 13, 13}, {"ba  ", "dc  ", "e   "}, 13},
-        {"Esc on the first field", {KEY_ESC}, {"a   ", "    ", "    "}, 27},
-        {"PgDn on the last field", {13, 13, KEY_PGDN}, {"a   ", "b   ", "c   "}, 337},
+        {"Up from the first goes to the last", {KC_UP, KC_PGDN}, {"a   ", "    ", "b   "}, 337},
+        {"Down from the last goes to the first", {13, 13, KC_DOWN, KC_ESC}, {"da  ", "b   ", "c   "}, 27},
+        {"Home and End", {KC_END, KC_HOME, KC_END, 13}, {"ca  ", "    ", "db  "}, 13},
+        {"Down and Up", {KC_DOWN, KC_DOWN, KC_UP, KC_ESC}, {"a   ", "db  ", "c   "}, 27},
+        {"PgUp edits the same field again", {KC_PGUP, 13, KC_PGUP, 13, 13}, {"ba  ", "dc  ", "e   "}, 13},
+        {"Esc on the first field", {KC_ESC}, {"a   ", "    ", "    "}, 27},
+        {"PgDn on the last field", {13, 13, KC_PGDN}, {"a   ", "b   ", "c   "}, 337},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,7 +97,7 @@ TEST_F(FormTest, NavigationKeysMoveBetweenFieldsAndEndTheForm) {
         for (KeyCode move : c.moves) {
             keys.push_back(letter++);
             keys.push_back(move);
-            if (move != KEY_ESC && move != KEY_PGDN) ++leaving_checked;
+            if (move != KC_ESC && move != KC_PGDN) ++leaving_checked;
         }
         pc_type(keys);
         EXPECT_EQ(form_run(form), c.result);
@@ -132,7 +132,7 @@ std::int16_t empty_the_form(char*) {
 }
 
 TEST_F(FormTest, AFormEmptiedWhileItRunsEndsWithoutEditingAnotherField) {
-    for (KeyCode key : {KEY_END, KEY_UP, KEY_HOME, KEY_DOWN, KEY_ENTER}) {
+    for (KeyCode key : {KC_END, KC_UP, KC_HOME, KC_DOWN, KC_ENTER}) {
         SCOPED_TRACE(key);
         reset_everything();
         straight_to_screen = 1;
@@ -172,7 +172,7 @@ TEST_F(FormTest, RefusalPointingAtALiteralStartsAtTheFirstEntry) {
 }
 
 TEST_F(FormTest, EscAndPgDnLeaveARefusedFieldWithoutCallingTheCheck) {
-    for (KeyCode leave : {KEY_ESC, KEY_PGDN}) {
+    for (KeyCode leave : {KC_ESC, KC_PGDN}) {
         SCOPED_TRACE(leave);
         SetUp();
         FieldList& form = three_fields();
@@ -192,7 +192,7 @@ TEST_F(FormTest, NumericFieldRefusedByItsCheckIsEditedAgain) {
     check_results = {2};
     // After the refusal the digits go on entering from the right; Del from the decimal part
     // ends the edit, and the form edits the same field again.
-    pc_type({'5', 13, '1', '.', KEY_DEL, '2', 13});
+    pc_type({'5', 13, '1', '.', KC_DEL, '2', 13});
     EXPECT_EQ(form_run(*form), 13);
     EXPECT_STREQ(amount, "512.00");
     ASSERT_EQ(checks.size(), 3u);
@@ -299,7 +299,7 @@ TEST_F(FormTest, HotKeyContextIsInstalledOnlyDuringItsField) {
     form_add_field(*form, -1, 2, 10, a, "XXXX", record_check, nullptr, 0, -1, -1);
     form_add_field(*form, -1, 3, 10, b, "XXXX", record_check, nullptr, 5, -1, -1);
     form_add_field(*form, -1, 4, 10, c, "XXXX", record_check, nullptr, 0, -1, -1);
-    pc_type({KEY_F1, 13, KEY_F1, 13, KEY_F1, 13});
+    pc_type({KC_F1, 13, KC_F1, 13, KC_F1, 13});
     EXPECT_EQ(form_run(*form), 13);
     EXPECT_EQ(hook_calls, 1);
     EXPECT_EQ(beeps(), 2);  // F1 reaches the editor of fields 1 and 3, which refuses it

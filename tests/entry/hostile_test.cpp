@@ -61,14 +61,14 @@ void expect_within_bounds(const HostileCase& c, const HostileBuffers& buffers) {
 using HostileTest = EntryTest;
 
 TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
-    const std::vector<KeyCode> salvo = {'1', '0', '-', '+', 8, '.', '7', 8, 8, KEY_DEL, '9', KEY_UP,
-                                        '5', 8, '-', '.', KEY_DOWN, 27};
+    const std::vector<KeyCode> salvo = {'1', '0', '-', '+', 8, '.', '7', 8, 8, KC_DEL, '9', KC_UP,
+                                        '5', 8, '-', '.', KC_DOWN, 27};
     const HostileCase cases[] = {
         {"no integer character in the value", ".50", "###.##", {'5', '0', '-', '+', 8, 27}, ".50", 5},
         {"no integer character, sign allowed", ".50", "-##.##", {'-', '5', 8, 27}, ".50", 3},
         {"decimals still editable", ".50", "###.##", {'.', '7', 27}, ".70", 0},
-        {"empty value", "", "###.##", {'5', '-', 8, '.', KEY_DEL, 27}, "", 5},
-        {"empty decimal part", "12.", "##.##", {'.', KEY_DEL, 27}, "12.", 2},
+        {"empty value", "", "###.##", {'5', '-', 8, '.', KC_DEL, 27}, "", 5},
+        {"empty decimal part", "12.", "##.##", {'.', KC_DEL, 27}, "12.", 2},
         {"blank value shorter than the decimals", "  ", "#.###", salvo, nullptr, -1},
         {"integer part without digit place", "  .00", "$.##", salvo, nullptr, -1},
         {"picture that is only decimals", "  ", ".#", {'5', '0', 8, 27}, ".0", 3},
@@ -92,7 +92,7 @@ TEST_F(HostileTest, NumericFieldsOutsideTheLimitsRefuseWhatTheyCannotHold) {
                   0);
         pc.port_log.clear();
         pc_type(c.keys);
-        EXPECT_EQ(form_run(*form), KEY_ESC);
+        EXPECT_EQ(form_run(*form), KC_ESC);
         expect_within_bounds(c, buffers);
         if (c.beeps >= 0) {
             EXPECT_EQ(beeps(), c.beeps);
@@ -121,8 +121,8 @@ TEST_F(HostileTest, DecimalEditorOnAnEmptyPartOnlyEnds) {
 }
 
 TEST_F(HostileTest, TextFieldsWithStrangePicturesStayWithinTheirValue) {
-    const std::vector<KeyCode> salvo = {'a', KEY_INS, 'b', KEY_RIGHT, KEY_RIGHT, 'c', KEY_DEL, 8, 8,
-                                        KEY_LEFT, 'd', KEY_INS, 'e', 8, KEY_DEL, 13, 27};
+    const std::vector<KeyCode> salvo = {'a', KC_INS, 'b', KC_RIGHT, KC_RIGHT, 'c', KC_DEL, 8, 8,
+                                        KC_LEFT, 'd', KC_INS, 'e', 8, KC_DEL, 13, 27};
     const HostileCase cases[] = {
         {"picture longer than the value", "ab", "XXXXXXXXXX", salvo, nullptr, -1},
         {"value longer than the picture", "abcdefgh", "X-X", salvo, nullptr, -1},
@@ -134,7 +134,7 @@ TEST_F(HostileTest, TextFieldsWithStrangePicturesStayWithinTheirValue) {
         SCOPED_TRACE(c.what);
         HostileBuffers buffers = buffers_of(c);
         pc_type(c.keys);
-        while (field_edit(ROW, COL, buffers.value.get(), buffers.picture.get(), 0x1E, 0x70, nullptr) != KEY_ESC) {
+        while (field_edit(ROW, COL, buffers.value.get(), buffers.picture.get(), 0x1E, 0x70, nullptr) != KC_ESC) {
         }
         expect_within_bounds(c, buffers);
     }

@@ -22,7 +22,7 @@ struct NumberCase {
     const char* result;
     const char* shown;  // the field on the screen afterwards, over the picture's width
     long beeps;
-    KeyCode ending = KEY_ENTER;
+    KeyCode ending = KC_ENTER;
 };
 
 class NumberFieldTest : public EntryTest {
@@ -56,7 +56,7 @@ TEST_F(NumberFieldTest, DigitsEnterFromTheRight) {
         {"###.##", "  0.00", {'0', 13}, "  0.00", "  0.00", 1},
         {"###.##", "  3.00", {'0', 13}, " 30.00", " 30.00", 0},
         {"###.##", "   .00", {'-', 13}, "   .00", "   .00", 1},  // the picture has no sign
-        {"###.##", "   .00", {KEY_LEFT, KEY_RIGHT, KEY_INS, 'a', KEY_TAB, 13}, "   .00", "   .00", 5},
+        {"###.##", "   .00", {KC_LEFT, KC_RIGHT, KC_INS, 'a', KC_TAB, 13}, "   .00", "   .00", 5},
     };
     for (const NumberCase& c : cases) run(c);
 }
@@ -79,10 +79,10 @@ TEST_F(NumberFieldTest, DecimalPartIsEditedFromTheLeft) {
         {"###.##", " 12.50", {'.', '9', 13}, " 12.90", " 12.90", 0},
         {"###.##", " 12.50", {'.', 8, 13}, " 12.00", " 12.00", 0},
         {"###.##", " 12.57", {'.', 8, 8, 13}, " 12.00", " 12.00", 0},  // last place first
-        {"###.##", " 12.5 ", {KEY_DEL, 'x', KEY_LEFT, 13}, " 12.50", " 12.50", 0},  // never beeps
-        {"###.##", "   .00", {'.', KEY_DEL}, "   .00", "   .00", 0, KEY_DEL},
-        {"###.##", "   .00", {'.', KEY_PGDN}, "   .00", "   .00", 0, KEY_PGDN},
-        {"#,###", "    ", {'.', KEY_DEL, 13}, "    ", "     ", 2},  // no decimals
+        {"###.##", " 12.5 ", {KC_DEL, 'x', KC_LEFT, 13}, " 12.50", " 12.50", 0},  // never beeps
+        {"###.##", "   .00", {'.', KC_DEL}, "   .00", "   .00", 0, KC_DEL},
+        {"###.##", "   .00", {'.', KC_PGDN}, "   .00", "   .00", 0, KC_PGDN},
+        {"#,###", "    ", {'.', KC_DEL, 13}, "    ", "     ", 2},  // no decimals
         {"###", "  5.25", {'.', 13}, "  5.25", "  5", 1},             // none in the picture
     };
     for (const NumberCase& c : cases) run(c);
@@ -124,7 +124,7 @@ TEST_F(NumberFieldTest, BytesAbove127EndTheLeadIn) {
 }
 
 TEST_F(NumberFieldTest, EndingKeysAndTheCursorColumn) {
-    for (KeyCode k : {KEY_ENTER, KEY_ESC, KEY_HOME, KEY_UP, KEY_PGUP, KEY_END, KEY_DOWN, KEY_PGDN})
+    for (KeyCode k : {KC_ENTER, KC_ESC, KC_HOME, KC_UP, KC_PGUP, KC_END, KC_DOWN, KC_PGDN})
         run({"###.##", "   .00", {'4', k}, "  4.00", "  4.00", 0, k});
 
     // The cursor waits on the last integer column, and on the decimal place being edited.
@@ -138,7 +138,7 @@ TEST_F(NumberFieldTest, EndingKeysAndTheCursorColumn) {
         else if (cursor_at_wait.size() == 2) pc_type({'9'});
         else pc_type({13});
     };
-    EXPECT_EQ(field_edit_number(ROW, COL, value.data(), "###.##", ATTR), KEY_ENTER);
+    EXPECT_EQ(field_edit_number(ROW, COL, value.data(), "###.##", ATTR), KC_ENTER);
     headless_on_wait = nullptr;
     EXPECT_EQ(value, "123.90");
     ASSERT_EQ(cursor_at_wait.size(), 3u);
@@ -178,7 +178,7 @@ TEST_F(NumberFieldTest, AFieldEditedInsideAHookLeavesTheInterruptedFieldItsLayou
     key_set_hotkey_context(1);
     std::string value = "   .00";
     number_layout(value.c_str(), "###.##");
-    pc_type({'5', KEY_F1, '7', 13, '0', 13});
+    pc_type({'5', KC_F1, '7', 13, '0', 13});
     EXPECT_EQ(field_edit_number(ROW, COL, value.data(), "###.##", ATTR), 13);
     EXPECT_EQ(value, " 50.00");
     EXPECT_EQ(number_int_len, 3);

@@ -54,14 +54,14 @@ TEST_F(TextFieldTest, OverwriteAndTheLastPositionFlag) {
     const TextCase cases[] = {
         {"upper-cased and stepped on", "XXXXX", "abcde", 0, -1, {'q', 13}, "Qbcde", 1, 0},
         {"last position takes one character", "XXXXX", "abcde", 0, 5, {'y', 'z', 13}, "abcdY", 4, 1},
-        {"typing earlier opens it again", "XXXXX", "abcde", 0, 5, {'y', KEY_LEFT, 'z', 'w', 13},
+        {"typing earlier opens it again", "XXXXX", "abcde", 0, 5, {'y', KC_LEFT, 'z', 'w', 13},
          "abcZW", 4, 0},
-        {"cursor keys do not reopen it", "XXXXX", "abcde", 0, 5, {'y', KEY_LEFT, KEY_RIGHT, 'z', 13},
+        {"cursor keys do not reopen it", "XXXXX", "abcde", 0, 5, {'y', KC_LEFT, KC_RIGHT, 'z', 13},
          "abcdY", 4, 1},
         {"Backspace at the last blanks and reopens", "XXXXX", "abcde", 0, 5,
-         {'y', 'z', KEY_BACKSPACE, 'w', 13}, "abcdW", 4, 1},
-        {"Del at the last reopens too", "XXXXX", "abcde", 0, 5, {'y', KEY_DEL, 'w', 13}, "abcdW", 4, 0},
-        {"one-position field", "X", "a", 0, -1, {'b', 'c', KEY_LEFT, KEY_RIGHT, 27}, "B", 0, 3},
+         {'y', 'z', KC_BACKSPACE, 'w', 13}, "abcdW", 4, 1},
+        {"Del at the last reopens too", "XXXXX", "abcde", 0, 5, {'y', KC_DEL, 'w', 13}, "abcdW", 4, 0},
+        {"one-position field", "X", "a", 0, -1, {'b', 'c', KC_LEFT, KC_RIGHT, 27}, "B", 0, 3},
     };
     for (const TextCase& c : cases) run(c);
 }
@@ -70,9 +70,9 @@ TEST_F(TextFieldTest, PicturesDecideWhatEachPositionTakes) {
     const TextCase cases[] = {
         {"digit replaces and literal is passed", "99/99/99", "12/45/78", 0, -1, {'7', 13}, "72/45/78", 1, 0},
         {"typing steps over the literal", "99/99/99", "12/45/78", 0, 2, {'3', '0', 13}, "13/05/78", 4, 0},
-        {"Right passes the literal", "99/99/99", "12/45/78", 0, 2, {KEY_RIGHT, 13}, "12/45/78", 3, 0},
-        {"Left passes it back", "99/99/99", "12/45/78", 0, 4, {KEY_LEFT, 13}, "12/45/78", 1, 0},
-        {"letters refused in digits", "99/99/99", "12/45/78", 0, -1, {'a', KEY_RIGHT, 'b', ' ', 13},
+        {"Right passes the literal", "99/99/99", "12/45/78", 0, 2, {KC_RIGHT, 13}, "12/45/78", 3, 0},
+        {"Left passes it back", "99/99/99", "12/45/78", 0, 4, {KC_LEFT, 13}, "12/45/78", 1, 0},
+        {"letters refused in digits", "99/99/99", "12/45/78", 0, -1, {'a', KC_RIGHT, 'b', ' ', 13},
          "12/45/78", 1, 3},
         {"A upper-cases and refuses digits", "AAAA", "    ", 0, -1, {'b', '5', 13}, "B   ", 1, 1},
         {"a keeps case", "aaaa", "    ", 0, -1, {'b', 'C', '!', 13}, "bC  ", 2, 1},
@@ -92,11 +92,11 @@ TEST_F(TextFieldTest, InsertShiftsOnlyTheRunAtTheCursor) {
         {"and then refuses", "XXXX", "ABC ", 1, 2, {'z', 'y', 'w', 'v', 13}, "AZYW", 3, 1},
         {"full run", "XXXX", "ABCD", 1, -1, {'z', 13}, "ZABC", 1, 0},
         {"last position closed after a shift", "XXXX", "ABCD", 1, -1,
-         {'z', KEY_RIGHT, KEY_RIGHT, 'y', 13}, "ZABC", 3, 1},
+         {'z', KC_RIGHT, KC_RIGHT, 'y', 13}, "ZABC", 3, 1},
         {"closed in overwrite mode too", "XXXX", "ABCD", 1, -1,
-         {'z', KEY_RIGHT, KEY_RIGHT, KEY_INS, 'y', 13}, "ZABC", 3, 1},
+         {'z', KC_RIGHT, KC_RIGHT, KC_INS, 'y', 13}, "ZABC", 3, 1},
         {"Backspace reopens it", "XXXX", "ABCD", 1, -1,
-         {'z', KEY_RIGHT, KEY_RIGHT, KEY_BACKSPACE, 'y', 13}, "ZABY", 3, 0},
+         {'z', KC_RIGHT, KC_RIGHT, KC_BACKSPACE, 'y', 13}, "ZABY", 3, 0},
         {"run ends at another picture character", "XX99", "AB12", 1, -1, {'z', 13}, "ZA12", 1, 0},
         {"digits shift among digits only", "XX99", "AB12", 1, 3, {'7', 13}, "AB71", 3, 0},
         {"literal ends the run", "99-99", "12-34", 1, -1, {'5', 13}, "51-34", 1, 0},
@@ -109,14 +109,14 @@ TEST_F(TextFieldTest, InsertShiftsOnlyTheRunAtTheCursor) {
 
 TEST_F(TextFieldTest, BackspaceAndDelCloseTheGapWithinTheRun) {
     const TextCase cases[] = {
-        {"Del in the middle", "XXXX", "ABCD", 0, 2, {KEY_DEL, 13}, "ACD ", 1, 0},
-        {"Backspace before the last", "XXXX", "ABCD", 0, 3, {KEY_BACKSPACE, 13}, "ACD ", 1, 0},
-        {"Backspace at the last blanks in place", "XXXX", "ABCD", 0, 4, {KEY_BACKSPACE, 13}, "ABC ", 3, 0},
-        {"second Backspace moves", "XXXX", "ABCD", 0, 4, {KEY_BACKSPACE, KEY_BACKSPACE, 13}, "AB  ", 2, 0},
-        {"Backspace at the first beeps", "XXXX", "ABCD", 0, -1, {KEY_BACKSPACE, 13}, "ABCD", 0, 1},
-        {"Del stops at the run's end", "XX99", "AB12", 0, -1, {KEY_DEL, 13}, "B 12", 0, 0},
-        {"Backspace over a literal", "99/99", "12/45", 0, 4, {KEY_BACKSPACE, 13}, "1 /45", 1, 0},
-        {"Del at the last position", "XXXX", "ABCD", 0, 4, {KEY_DEL, 13}, "ABC ", 3, 0},
+        {"Del in the middle", "XXXX", "ABCD", 0, 2, {KC_DEL, 13}, "ACD ", 1, 0},
+        {"Backspace before the last", "XXXX", "ABCD", 0, 3, {KC_BACKSPACE, 13}, "ACD ", 1, 0},
+        {"Backspace at the last blanks in place", "XXXX", "ABCD", 0, 4, {KC_BACKSPACE, 13}, "ABC ", 3, 0},
+        {"second Backspace moves", "XXXX", "ABCD", 0, 4, {KC_BACKSPACE, KC_BACKSPACE, 13}, "AB  ", 2, 0},
+        {"Backspace at the first beeps", "XXXX", "ABCD", 0, -1, {KC_BACKSPACE, 13}, "ABCD", 0, 1},
+        {"Del stops at the run's end", "XX99", "AB12", 0, -1, {KC_DEL, 13}, "B 12", 0, 0},
+        {"Backspace over a literal", "99/99", "12/45", 0, 4, {KC_BACKSPACE, 13}, "1 /45", 1, 0},
+        {"Del at the last position", "XXXX", "ABCD", 0, 4, {KC_DEL, 13}, "ABC ", 3, 0},
     };
     for (const TextCase& c : cases) run(c);
 }
@@ -135,17 +135,17 @@ TEST_F(TextFieldTest, StartPositionIsUsedOnlyWhenItIsAnEntryPosition) {
 }
 
 TEST_F(TextFieldTest, EndingKeysReturnWithChangesKeptAndOtherKeysBeep) {
-    for (KeyCode ending : {KEY_ENTER, KEY_ESC, KEY_HOME, KEY_UP, KEY_PGUP, KEY_END, KEY_DOWN, KEY_PGDN})
+    for (KeyCode ending : {KC_ENTER, KC_ESC, KC_HOME, KC_UP, KC_PGUP, KC_END, KC_DOWN, KC_PGDN})
         run({"ending key", "XXXX", "abcd", 0, -1, {'q', ending}, "Qbcd", 1, 0});
     run({"refused keys", "XXXX", "abcd", 0, -1,
-         {KEY_TAB, KEY_F1, 332, 334, KEY_LINE_FEED, 0x100 + 0x3D, 27}, "abcd", 0, 6});
+         {KC_TAB, KC_F1, 332, 334, KC_LINE_FEED, 0x100 + 0x3D, 27}, "abcd", 0, 6});
 }
 
 TEST_F(TextFieldTest, InsToggleIsKeptForTheNextField) {
-    run({"Ins switches to insert", "XXXX", "ABCD", 0, -1, {KEY_INS, 'z', 13}, "ZABC", 1, 0});
+    run({"Ins switches to insert", "XXXX", "ABCD", 0, -1, {KC_INS, 'z', 13}, "ZABC", 1, 0});
     insert_mode = 0;
     std::string value = "ABCD";
-    pc_type({KEY_INS, 13});
+    pc_type({KC_INS, 13});
     field_edit_text(ROW, COL, value.data(), "XXXX", ATTR, -1);
     EXPECT_EQ(insert_mode, 1);
     pc_type({'z', 13});
@@ -157,7 +157,7 @@ TEST_F(TextFieldTest, WritesInTheGivenAttributeAndLeavesCursorFollowOn) {
     std::string value = "ABCD";
     write_at_attr(ROW, COL, value.c_str(), 0x07);
     insert_mode = 1;
-    pc_type({'z', KEY_DEL, 13});
+    pc_type({'z', KC_DEL, 13});
     field_edit_text(ROW, COL, value.data(), "XXXX", 0x4F, -1);
     EXPECT_EQ(value, "ZBC ");
     for (int c = 0; c < 4; ++c) EXPECT_EQ(screen_cell(ROW, COL + c).attr, 0x4F) << c;
@@ -168,8 +168,8 @@ TEST_F(TextFieldTest, WritesInTheGivenAttributeAndLeavesCursorFollowOn) {
 TEST_F(TextFieldTest, PictureWithoutEntryPositionChangesNothing) {
     // The value is shown as it is; entry positions beyond its end do not count.
     const TextCase cases[] = {
-        {"only literals", "--/--", "ab/cd", 0, -1, {'x', KEY_BACKSPACE, KEY_DEL, KEY_LEFT, 13}, "ab/cd", -1, 4},
-        {"entries only past the value", "--XX", "ab", 1, 2, {'x', KEY_PGDN}, "ab", -1, 1},
+        {"only literals", "--/--", "ab/cd", 0, -1, {'x', KC_BACKSPACE, KC_DEL, KC_LEFT, 13}, "ab/cd", -1, 4},
+        {"entries only past the value", "--XX", "ab", 1, 2, {'x', KC_PGDN}, "ab", -1, 1},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +200,7 @@ TEST_F(TextFieldTest, AFieldEditedInsideAHookLeavesTheInterruptedFieldItsPositio
     // Buffers exactly as long as their text, so the sanitizers see any access past them.
     std::unique_ptr<char[]> value(new char[3]{'a', 'b', 0});
     std::unique_ptr<char[]> picture(new char[3]{'X', 'X', 0});
-    pc_type({KEY_F1, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT,
+    pc_type({KC_F1, KC_RIGHT, KC_RIGHT, KC_RIGHT, KC_RIGHT, KC_RIGHT, KC_RIGHT, KC_RIGHT,
              13, 'q', 13});
     EXPECT_EQ(field_edit_text(ROW, COL, value.get(), picture.get(), ATTR, -1), 13);
     EXPECT_STREQ(value.get(), "Qb");

@@ -16,7 +16,7 @@ constexpr std::size_t LONGEST_PENDING = 64;
 
 void check(const KeyDecoder& decoder, const std::vector<KeyCode>& keys) {
     for (KeyCode key : keys)
-        if ((key < 1 || key > 511) && key != KEY_STATUS_REPORT) std::abort();
+        if ((key < 1 || key > 511) && key != KC_STATUS_REPORT) std::abort();
     if (decoder.pending.size() > LONGEST_PENDING) std::abort();
 }
 

@@ -36,9 +36,9 @@ using namespace quorin;
 constexpr std::size_t MOST_FILE_BYTES = 1600;
 constexpr std::size_t MOST_KEYS = 3000;
 
-const KeyCode SPECIAL_KEYS[16] = {KEY_HOME, KEY_END,  KEY_LEFT,  KEY_RIGHT, KEY_UP,    KEY_DOWN,
-                                  KEY_PGUP, KEY_PGDN, KEY_INS,   KEY_DEL,   KEY_ENTER, KEY_BACKSPACE,
-                                  KEY_TAB,  KEY_F1,   KEY_F2,    256 + 0x3D};
+const KeyCode SPECIAL_KEYS[16] = {KC_HOME, KC_END,  KC_LEFT,  KC_RIGHT, KC_UP,    KC_DOWN,
+                                  KC_PGUP, KC_PGDN, KC_INS,   KC_DEL,   KC_ENTER, KC_BACKSPACE,
+                                  KC_TAB,  KC_F1,   KC_F2,    256 + 0x3D};
 
 // Bytes 00-0F name the editing and moving keys, 10-1F are typed as those control codes (Esc is
 // 1B), everything from 20 as the character itself, code page 437 letters from 80 included.

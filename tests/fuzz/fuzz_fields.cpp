@@ -18,8 +18,8 @@ using namespace quorin;
 
 namespace {
 
-const KeyCode EXTENDED_KEYS[] = {KEY_F1, KEY_F2, KEY_HOME, KEY_UP, KEY_PGUP, KEY_LEFT, KEY_RIGHT,
-                                 KEY_END, KEY_DOWN, KEY_PGDN, KEY_INS, KEY_DEL, 332, 334, 256 + 255};
+const KeyCode EXTENDED_KEYS[] = {KC_F1, KC_F2, KC_HOME, KC_UP, KC_PGUP, KC_LEFT, KC_RIGHT,
+                                 KC_END, KC_DOWN, KC_PGDN, KC_INS, KC_DEL, 332, 334, 256 + 255};
 
 using Input = quorin::fuzz::FuzzInput;
 
@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<KeyCode> keys;
     while (in.more() && keys.size() < 400) keys.push_back(take_key(in));
-    keys.push_back(KEY_ESC);
+    keys.push_back(KC_ESC);
     pc_type(keys);
 
     // Each ending key but Esc starts the field again, as a form would.
     try {
-        while (field_edit(10, 5, value.data(), picture.data(), 0x1F, 0x0E, nullptr) != KEY_ESC) {
+        while (field_edit(10, 5, value.data(), picture.data(), 0x1F, 0x0E, nullptr) != KC_ESC) {
         }
     } catch (const HeadlessStarved&) {
     }

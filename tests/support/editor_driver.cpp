@@ -59,7 +59,7 @@ EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& ke
             pc_type({keys[drive.keys_used++]});
         } else if (drive.escapes < MOST_ESCAPES) {
             ++drive.escapes;
-            pc_type({KEY_ESC});
+            pc_type({KC_ESC});
         }
     };
     try {

@@ -30,7 +30,7 @@ inline bool editor_banner_waits(PtyProgram& run, int timeout_ms) {
 inline bool editor_page_waits(PtyProgram& run, const std::string& first_number, int row, int col, int timeout_ms) {
     return run.wait_for([&] {
         return run.text(14, 11, 2) == first_number && run.cursor_row() == row && run.cursor_col() == col &&
-               run.cursor_visible();
+               run.cursor_shown();
     }, timeout_ms);
 }
 

@@ -7,7 +7,7 @@
 //     options.cwd = temp_dir;                       // where QUORIN.CNF lives
 //     PtyProgram run(options);                      // started at once, TERM=xterm-256color
 //     ASSERT_TRUE(run.wait_for_text("Page 1", 5000)) << run.screen_text();
-//     run.send_key(KEY_PGDN);                       // the bytes xterm sends for PgDn
+//     run.send_key(KC_PGDN);                       // the bytes xterm sends for PgDn
 //     run.send("hello");                            // bytes as typed
 //     CellView cell = run.cell(3, 10);              // glyph, colours, bold, ...
 //     run.send_key(27);
@@ -103,7 +103,7 @@ public:
     CellView cell(int row, int col) const;
     int cursor_row() const { return cursor_row_; }
     int cursor_col() const { return cursor_col_; }
-    bool cursor_visible() const { return cursor_visible_; }
+    bool cursor_shown() const { return cursor_visible_; }
     bool alt_screen() const { return alt_screen_; }
     int bells() const { return bells_; }
     // Every byte the program wrote to the terminal so far.

@@ -54,14 +54,14 @@ TEST(TerminalCapabilities, DatabaseKeyStringsMeanTheKeyboardsKeys) {
         const char* sequence;
         KeyCode key;
     } cases[] = {
-        {"xterm-256color", "\x1bOA", KEY_UP},     {"xterm-256color", "\x1bOB", KEY_DOWN},
-        {"xterm-256color", "\x1bOD", KEY_LEFT},   {"xterm-256color", "\x1bOC", KEY_RIGHT},
-        {"xterm-256color", "\x1bOH", KEY_HOME},   {"xterm-256color", "\x1bOF", KEY_END},
-        {"xterm-256color", "\x1bOP", KEY_F1},     {"xterm-256color", "\x1b[6~", KEY_PGDN},
-        {"ansi", "\x1b[B", KEY_DOWN},             {"ansi", "\x1b[H", KEY_HOME},
-        {"ansi", "\x1b[L", KEY_INS},              {"ansi", "\x1b[Z", KEY_SHIFT_TAB},
-        {"linux", "\x1b[1~", KEY_HOME},           {"linux", "\x1b[4~", KEY_END},
-        {"linux", "\x1b[[A", KEY_F1},             {"vt220", "\x1b[3~", KEY_DEL},
+        {"xterm-256color", "\x1bOA", KC_UP},     {"xterm-256color", "\x1bOB", KC_DOWN},
+        {"xterm-256color", "\x1bOD", KC_LEFT},   {"xterm-256color", "\x1bOC", KC_RIGHT},
+        {"xterm-256color", "\x1bOH", KC_HOME},   {"xterm-256color", "\x1bOF", KC_END},
+        {"xterm-256color", "\x1bOP", KC_F1},     {"xterm-256color", "\x1b[6~", KC_PGDN},
+        {"ansi", "\x1b[B", KC_DOWN},             {"ansi", "\x1b[H", KC_HOME},
+        {"ansi", "\x1b[L", KC_INS},              {"ansi", "\x1b[Z", KC_SHIFT_TAB},
+        {"linux", "\x1b[1~", KC_HOME},           {"linux", "\x1b[4~", KC_END},
+        {"linux", "\x1b[[A", KC_F1},             {"vt220", "\x1b[3~", KC_DEL},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.term) + " " + (c.sequence + 1));

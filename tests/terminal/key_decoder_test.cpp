@@ -113,7 +113,7 @@ const std::vector<Case> KEY_TABLE = {
     {"overlong sequence", "\x1b[" + std::string(200, '1') + "~r", {'r'}},
     {"sequence cut by a control byte", "\x1b[1\rs", {13, 's'}},
     {"keys back to back", "\x1b[A\x1bOPab\x1b[6~", {ext(0x48), ext(0x3B), 'a', 'b', ext(0x51)}},
-    {"the terminal's status report is no key", "\x1b[0n", {KEY_STATUS_REPORT}},
+    {"the terminal's status report is no key", "\x1b[0n", {KC_STATUS_REPORT}},
     {"paste: control characters are dropped, Esc too",
      "\x1b[200~e:\\one\x1b" "e:\\two\r\n\t\x03\x7f\b\x1b[201~x",
      {'e', ':', '\\', 'o', 'n', 'e', 'e', ':', '\\', 't', 'w', 'o', 'x'}},
@@ -121,7 +121,7 @@ const std::vector<Case> KEY_TABLE = {
     {"paste: utf-8 typed, c1 controls dropped", "\x1b[200~\xc3\xa9\xc2\x85\xc2\x9b[B\x1b[201~", {0x82, '[', 'B'}},
     {"paste: Esc just before the end marker", "\x1b[200~a\x1b\x1b[201~\r", {'a', 13}},
     {"paste: an end marker cut short is text", "\x1b[200~a\x1b[20x\x1b[201~\r", {'a', '[', '2', '0', 'x', 13}},
-    {"paste: the status report inside it", "\x1b[200~a\x1b[0nb\x1b[201~", {'a', KEY_STATUS_REPORT, 'b'}},
+    {"paste: the status report inside it", "\x1b[200~a\x1b[0nb\x1b[201~", {'a', KC_STATUS_REPORT, 'b'}},
     {"paste: empty, then keys act again", "\x1b[200~\x1b[201~\x1b[A\x1b", {ext(0x48)}},
 };
 
@@ -292,28 +292,28 @@ struct NamedForms {
 };
 
 const NamedForms NAMED_KEYS[] = {
-    {"\x1b[1;%dP", {KEY_F1, KEY_SHIFT_F1, KEY_CTRL_F1, KEY_ALT_F1}, {0x3B, 0x54, 0x5E, 0x68}},
-    {"\x1b[1;%dQ", {KEY_F2, KEY_SHIFT_F2, KEY_CTRL_F2, KEY_ALT_F2}, {0x3C, 0x55, 0x5F, 0x69}},
-    {"\x1b[1;%dR", {KEY_F3, KEY_SHIFT_F3, KEY_CTRL_F3, KEY_ALT_F3}, {0x3D, 0x56, 0x60, 0x6A}},
-    {"\x1b[1;%dS", {KEY_F4, KEY_SHIFT_F4, KEY_CTRL_F4, KEY_ALT_F4}, {0x3E, 0x57, 0x61, 0x6B}},
-    {"\x1b[15;%d~", {KEY_F5, KEY_SHIFT_F5, KEY_CTRL_F5, KEY_ALT_F5}, {0x3F, 0x58, 0x62, 0x6C}},
-    {"\x1b[17;%d~", {KEY_F6, KEY_SHIFT_F6, KEY_CTRL_F6, KEY_ALT_F6}, {0x40, 0x59, 0x63, 0x6D}},
-    {"\x1b[18;%d~", {KEY_F7, KEY_SHIFT_F7, KEY_CTRL_F7, KEY_ALT_F7}, {0x41, 0x5A, 0x64, 0x6E}},
-    {"\x1b[19;%d~", {KEY_F8, KEY_SHIFT_F8, KEY_CTRL_F8, KEY_ALT_F8}, {0x42, 0x5B, 0x65, 0x6F}},
-    {"\x1b[20;%d~", {KEY_F9, KEY_SHIFT_F9, KEY_CTRL_F9, KEY_ALT_F9}, {0x43, 0x5C, 0x66, 0x70}},
-    {"\x1b[21;%d~", {KEY_F10, KEY_SHIFT_F10, KEY_CTRL_F10, KEY_ALT_F10}, {0x44, 0x5D, 0x67, 0x71}},
-    {"\x1b[23;%d~", {KEY_F11, KEY_SHIFT_F11, KEY_CTRL_F11, KEY_ALT_F11}, {0x85, 0x87, 0x89, 0x8B}},
-    {"\x1b[24;%d~", {KEY_F12, KEY_SHIFT_F12, KEY_CTRL_F12, KEY_ALT_F12}, {0x86, 0x88, 0x8A, 0x8C}},
-    {"\x1b[1;%dH", {KEY_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME}, {0x47, 0x47, 0x77, 0x97}},
-    {"\x1b[1;%dA", {KEY_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP}, {0x48, 0x48, 0x8D, 0x98}},
-    {"\x1b[5;%d~", {KEY_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP}, {0x49, 0x49, 0x84, 0x99}},
-    {"\x1b[1;%dD", {KEY_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT}, {0x4B, 0x4B, 0x73, 0x9B}},
-    {"\x1b[1;%dC", {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT}, {0x4D, 0x4D, 0x74, 0x9D}},
-    {"\x1b[1;%dF", {KEY_END, KEY_END, KEY_CTRL_END, KEY_ALT_END}, {0x4F, 0x4F, 0x75, 0x9F}},
-    {"\x1b[1;%dB", {KEY_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN}, {0x50, 0x50, 0x91, 0xA0}},
-    {"\x1b[6;%d~", {KEY_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN}, {0x51, 0x51, 0x76, 0xA1}},
-    {"\x1b[2;%d~", {KEY_INS, KEY_INS, KEY_CTRL_INS, KEY_ALT_INS}, {0x52, 0x52, 0x92, 0xA2}},
-    {"\x1b[3;%d~", {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL}, {0x53, 0x53, 0x93, 0xA3}},
+    {"\x1b[1;%dP", {KC_F1, KC_SHIFT_F1, KC_CTRL_F1, KC_ALT_F1}, {0x3B, 0x54, 0x5E, 0x68}},
+    {"\x1b[1;%dQ", {KC_F2, KC_SHIFT_F2, KC_CTRL_F2, KC_ALT_F2}, {0x3C, 0x55, 0x5F, 0x69}},
+    {"\x1b[1;%dR", {KC_F3, KC_SHIFT_F3, KC_CTRL_F3, KC_ALT_F3}, {0x3D, 0x56, 0x60, 0x6A}},
+    {"\x1b[1;%dS", {KC_F4, KC_SHIFT_F4, KC_CTRL_F4, KC_ALT_F4}, {0x3E, 0x57, 0x61, 0x6B}},
+    {"\x1b[15;%d~", {KC_F5, KC_SHIFT_F5, KC_CTRL_F5, KC_ALT_F5}, {0x3F, 0x58, 0x62, 0x6C}},
+    {"\x1b[17;%d~", {KC_F6, KC_SHIFT_F6, KC_CTRL_F6, KC_ALT_F6}, {0x40, 0x59, 0x63, 0x6D}},
+    {"\x1b[18;%d~", {KC_F7, KC_SHIFT_F7, KC_CTRL_F7, KC_ALT_F7}, {0x41, 0x5A, 0x64, 0x6E}},
+    {"\x1b[19;%d~", {KC_F8, KC_SHIFT_F8, KC_CTRL_F8, KC_ALT_F8}, {0x42, 0x5B, 0x65, 0x6F}},
+    {"\x1b[20;%d~", {KC_F9, KC_SHIFT_F9, KC_CTRL_F9, KC_ALT_F9}, {0x43, 0x5C, 0x66, 0x70}},
+    {"\x1b[21;%d~", {KC_F10, KC_SHIFT_F10, KC_CTRL_F10, KC_ALT_F10}, {0x44, 0x5D, 0x67, 0x71}},
+    {"\x1b[23;%d~", {KC_F11, KC_SHIFT_F11, KC_CTRL_F11, KC_ALT_F11}, {0x85, 0x87, 0x89, 0x8B}},
+    {"\x1b[24;%d~", {KC_F12, KC_SHIFT_F12, KC_CTRL_F12, KC_ALT_F12}, {0x86, 0x88, 0x8A, 0x8C}},
+    {"\x1b[1;%dH", {KC_HOME, KC_HOME, KC_CTRL_HOME, KC_ALT_HOME}, {0x47, 0x47, 0x77, 0x97}},
+    {"\x1b[1;%dA", {KC_UP, KC_UP, KC_CTRL_UP, KC_ALT_UP}, {0x48, 0x48, 0x8D, 0x98}},
+    {"\x1b[5;%d~", {KC_PGUP, KC_PGUP, KC_CTRL_PGUP, KC_ALT_PGUP}, {0x49, 0x49, 0x84, 0x99}},
+    {"\x1b[1;%dD", {KC_LEFT, KC_LEFT, KC_CTRL_LEFT, KC_ALT_LEFT}, {0x4B, 0x4B, 0x73, 0x9B}},
+    {"\x1b[1;%dC", {KC_RIGHT, KC_RIGHT, KC_CTRL_RIGHT, KC_ALT_RIGHT}, {0x4D, 0x4D, 0x74, 0x9D}},
+    {"\x1b[1;%dF", {KC_END, KC_END, KC_CTRL_END, KC_ALT_END}, {0x4F, 0x4F, 0x75, 0x9F}},
+    {"\x1b[1;%dB", {KC_DOWN, KC_DOWN, KC_CTRL_DOWN, KC_ALT_DOWN}, {0x50, 0x50, 0x91, 0xA0}},
+    {"\x1b[6;%d~", {KC_PGDN, KC_PGDN, KC_CTRL_PGDN, KC_ALT_PGDN}, {0x51, 0x51, 0x76, 0xA1}},
+    {"\x1b[2;%d~", {KC_INS, KC_INS, KC_CTRL_INS, KC_ALT_INS}, {0x52, 0x52, 0x92, 0xA2}},
+    {"\x1b[3;%d~", {KC_DEL, KC_DEL, KC_CTRL_DEL, KC_ALT_DEL}, {0x53, 0x53, 0x93, 0xA3}},
 };
 
 TEST(KeyDecoder, EveryNamedKeyWithEveryModifier) {
@@ -330,10 +330,10 @@ TEST(KeyDecoder, EveryNamedKeyWithEveryModifier) {
 }
 
 TEST(KeyDecoder, EveryNamedAltKeyAndTheRest) {
-    const KeyCode letters[26] = {KEY_ALT_A, KEY_ALT_B, KEY_ALT_C, KEY_ALT_D, KEY_ALT_E, KEY_ALT_F, KEY_ALT_G,
-                                 KEY_ALT_H, KEY_ALT_I, KEY_ALT_J, KEY_ALT_K, KEY_ALT_L, KEY_ALT_M, KEY_ALT_N,
-                                 KEY_ALT_O, KEY_ALT_P, KEY_ALT_Q, KEY_ALT_R, KEY_ALT_S, KEY_ALT_T, KEY_ALT_U,
-                                 KEY_ALT_V, KEY_ALT_W, KEY_ALT_X, KEY_ALT_Y, KEY_ALT_Z};
+    const KeyCode letters[26] = {KC_ALT_A, KC_ALT_B, KC_ALT_C, KC_ALT_D, KC_ALT_E, KC_ALT_F, KC_ALT_G,
+                                 KC_ALT_H, KC_ALT_I, KC_ALT_J, KC_ALT_K, KC_ALT_L, KC_ALT_M, KC_ALT_N,
+                                 KC_ALT_O, KC_ALT_P, KC_ALT_Q, KC_ALT_R, KC_ALT_S, KC_ALT_T, KC_ALT_U,
+                                 KC_ALT_V, KC_ALT_W, KC_ALT_X, KC_ALT_Y, KC_ALT_Z};
     // The PC numbers the letter keys row by row, from Q, from A and from Z.
     const std::string rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     const int row_scan[3] = {0x10, 0x1E, 0x2C};
@@ -354,25 +354,25 @@ TEST(KeyDecoder, EveryNamedAltKeyAndTheRest) {
         KeyCode name;
         int scan;
     } others[] = {
-        {"\x1b" "1", KEY_ALT_1, 0x78}, {"\x1b" "2", KEY_ALT_2, 0x79}, {"\x1b" "3", KEY_ALT_3, 0x7A},
-        {"\x1b" "4", KEY_ALT_4, 0x7B}, {"\x1b" "5", KEY_ALT_5, 0x7C}, {"\x1b" "6", KEY_ALT_6, 0x7D},
-        {"\x1b" "7", KEY_ALT_7, 0x7E}, {"\x1b" "8", KEY_ALT_8, 0x7F}, {"\x1b" "9", KEY_ALT_9, 0x80},
-        {"\x1b" "0", KEY_ALT_0, 0x81}, {"\x1b-", KEY_ALT_MINUS, 0x82}, {"\x1b=", KEY_ALT_EQUALS, 0x83},
-        {"\x1b\x7f", KEY_ALT_BACKSPACE, 0x0E}, {"\x1b\r", KEY_ALT_ENTER, 0x1C}, {"\x1b\t", KEY_ALT_TAB, 0xA5},
-        {"\x1b[Z", KEY_SHIFT_TAB, 0x0F}, {"\x1bOP", KEY_F1, 0x3B}, {"\x1b[A", KEY_UP, 0x48},
+        {"\x1b" "1", KC_ALT_1, 0x78}, {"\x1b" "2", KC_ALT_2, 0x79}, {"\x1b" "3", KC_ALT_3, 0x7A},
+        {"\x1b" "4", KC_ALT_4, 0x7B}, {"\x1b" "5", KC_ALT_5, 0x7C}, {"\x1b" "6", KC_ALT_6, 0x7D},
+        {"\x1b" "7", KC_ALT_7, 0x7E}, {"\x1b" "8", KC_ALT_8, 0x7F}, {"\x1b" "9", KC_ALT_9, 0x80},
+        {"\x1b" "0", KC_ALT_0, 0x81}, {"\x1b-", KC_ALT_MINUS, 0x82}, {"\x1b=", KC_ALT_EQUALS, 0x83},
+        {"\x1b\x7f", KC_ALT_BACKSPACE, 0x0E}, {"\x1b\r", KC_ALT_ENTER, 0x1C}, {"\x1b\t", KC_ALT_TAB, 0xA5},
+        {"\x1b[Z", KC_SHIFT_TAB, 0x0F}, {"\x1bOP", KC_F1, 0x3B}, {"\x1b[A", KC_UP, 0x48},
     };
     for (const auto& key : others) {
         SCOPED_TRACE(key.bytes + 1);
         EXPECT_EQ(key.name, ext(key.scan));
         EXPECT_EQ(decode(key.bytes), std::vector<KeyCode>{key.name});
     }
-    EXPECT_EQ(decode(std::string(1, '\0')), std::vector<KeyCode>{KEY_CTRL_AT});
-    EXPECT_EQ(KEY_CTRL_AT, ext(0x03));
+    EXPECT_EQ(decode(std::string(1, '\0')), std::vector<KeyCode>{KC_CTRL_AT});
+    EXPECT_EQ(KC_CTRL_AT, ext(0x03));
     const struct {
         char byte;
         KeyCode name;
-    } characters[] = {{3, KEY_CTRL_C}, {8, KEY_BACKSPACE}, {0x7f, KEY_BACKSPACE}, {9, KEY_TAB},
-                      {10, KEY_LINE_FEED}, {13, KEY_ENTER}};
+    } characters[] = {{3, KC_CTRL_C}, {8, KC_BACKSPACE}, {0x7f, KC_BACKSPACE}, {9, KC_TAB},
+                      {10, KC_LINE_FEED}, {13, KC_ENTER}};
     for (const auto& key : characters) EXPECT_EQ(decode(std::string(1, key.byte)), std::vector<KeyCode>{key.name});
 }
 

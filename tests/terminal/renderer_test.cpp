@@ -47,7 +47,7 @@ public:
         return c;
     }
     VTermPos cursor() const { return cursor_; }
-    bool cursor_visible() const { return visible_; }
+    bool cursor_shown() const { return visible_; }
 
 private:
     VTerm* vt_;
@@ -242,7 +242,7 @@ TEST_P(RendererRoundTrip, TerminalShowsEveryFrameOfARandomSequence) {
             else
                 expect_shows(term, cells, GetParam());
             bool shown = cursor_row < SCREEN_ROWS && cursor_col < SCREEN_COLS;
-            ASSERT_EQ(term.cursor_visible(), shown);
+            ASSERT_EQ(term.cursor_shown(), shown);
             if (shown) {
                 ASSERT_EQ(term.cursor().row, cursor_row);
                 ASSERT_EQ(term.cursor().col, cursor_col);
@@ -338,7 +338,7 @@ TEST(RendererView, TerminalOfAnySizeShowsItsViewAndNothingElse) {
                 }
             }
             bool shown = cursor_row < SCREEN_ROWS && cursor_col < SCREEN_COLS;
-            ASSERT_EQ(term.cursor_visible(), shown);
+            ASSERT_EQ(term.cursor_shown(), shown);
             if (shown) {
                 ASSERT_EQ(term.cursor().row, cursor_row - view.row + view.top);
                 ASSERT_EQ(term.cursor().col, cursor_col - view.col + view.left);

@@ -100,7 +100,7 @@ struct Screen {
 Screen page_1(int argc) {
     test::TempDir dir;
     Screen shown;
-    test::EditorDrive drive = test::editor_drive(dir.file("QUORIN.CNF"), {KEY_ESC}, [&](std::size_t key) {
+    test::EditorDrive drive = test::editor_drive(dir.file("QUORIN.CNF"), {KC_ESC}, [&](std::size_t key) {
         if (key != 0) return;
         shown.cells.assign(pc.video.begin(), pc.video.end());
         shown.cursor_row = pc.cursor_row;

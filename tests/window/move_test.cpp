@@ -85,7 +85,7 @@ TEST_F(MoveTest, WindowThatIsNotDisplayedOrFixedIsLeftAlone) {
     const auto screen = pc.video;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pc_type({KEY_RIGHT, KEY_ENTER});
+        pc_type({KC_RIGHT, KC_ENTER});
         EXPECT_EQ(win_move_interactive(c.w), c.result);
         EXPECT_EQ(pc.input.size(), 3u);  // no key read
         EXPECT_EQ(pc.video, screen);      // no status line, no frame
@@ -101,7 +101,7 @@ TEST_F(MoveTest, FrameAndHelpShowWhileTrackingAndTheWindowMovesOnlyAtTheEnd) {
     const auto background_row_24 = screen_text(24);
     const std::uint8_t frame_attr = std::uint8_t(WindowTable[w].border_attr);
     std::int16_t status = -1;
-    pc_type({KEY_RIGHT, KEY_DOWN});
+    pc_type({KC_RIGHT, KC_DOWN});
     when_waiting({
         [&] {
             status = current_window;
@@ -114,11 +114,11 @@ TEST_F(MoveTest, FrameAndHelpShowWhileTrackingAndTheWindowMovesOnlyAtTheEnd) {
             EXPECT_EQ(screen_cell(24, 3).attr, WindowTable[status].text_attr);
             EXPECT_TRUE(frame_drawn_at({6, 11, 11, 41}, frame_attr));
             EXPECT_EQ(corners_of(w), (Corners{5, 10, 10, 40}));  // the window waits
-            pc_type({KEY_END});
+            pc_type({KC_END});
         },
         [&] {
             EXPECT_EQ(help_shown(), SIZE_HELP);
-            pc_type({KEY_DOWN, KEY_RIGHT, KEY_END});
+            pc_type({KC_DOWN, KC_RIGHT, KC_END});
         },
         [&] {
             EXPECT_EQ(help_shown(), MOVE_HELP);
@@ -126,7 +126,7 @@ TEST_F(MoveTest, FrameAndHelpShowWhileTrackingAndTheWindowMovesOnlyAtTheEnd) {
             EXPECT_TRUE(frame_drawn_at({6, 11, 12, 42}, frame_attr));
             EXPECT_EQ(screen_cell(11, 20), image_cell(11, 20));
             EXPECT_EQ(screen_cell(8, 41), image_cell(8, 41));
-            pc_type({KEY_ENTER});
+            pc_type({KC_ENTER});
         },
     });
     EXPECT_EQ(win_move_interactive(w), 0);
@@ -150,38 +150,38 @@ TEST_F(MoveTest, FrameStaysOnTheScreenAndWithinTheBufferSize) {
     const std::int16_t big = 100;
     const Case cases[] = {
         {"move keeps the size", {5, 10, 9, 30}, 1, big, big,
-         {KEY_UP, KEY_UP, KEY_LEFT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, {4, 12, 8, 32}},
-        {"move: row 0 ignores Up", {0, 10, 4, 30}, 1, big, big, {KEY_UP}, {0, 10, 4, 30}},
-        {"move: column 79 ignores Right", {5, 60, 9, 79}, 1, big, big, {KEY_RIGHT}, {5, 60, 9, 79}},
-        {"move: row 24 ignores Down", {20, 10, 24, 30}, 1, big, big, {KEY_DOWN}, {20, 10, 24, 30}},
-        {"move: column 0 ignores Left", {5, 0, 9, 30}, 1, big, big, {KEY_LEFT}, {5, 0, 9, 30}},
-        {"move: other keys do nothing", {5, 10, 9, 30}, 1, big, big, {'a', KEY_PGDN, KEY_HOME},
+         {KC_UP, KC_UP, KC_LEFT, KC_DOWN, KC_RIGHT, KC_RIGHT, KC_RIGHT}, {4, 12, 8, 32}},
+        {"move: row 0 ignores Up", {0, 10, 4, 30}, 1, big, big, {KC_UP}, {0, 10, 4, 30}},
+        {"move: column 79 ignores Right", {5, 60, 9, 79}, 1, big, big, {KC_RIGHT}, {5, 60, 9, 79}},
+        {"move: row 24 ignores Down", {20, 10, 24, 30}, 1, big, big, {KC_DOWN}, {20, 10, 24, 30}},
+        {"move: column 0 ignores Left", {5, 0, 9, 30}, 1, big, big, {KC_LEFT}, {5, 0, 9, 30}},
+        {"move: other keys do nothing", {5, 10, 9, 30}, 1, big, big, {'a', KC_PGDN, KC_HOME},
          {5, 10, 9, 30}},
-        {"size: inner height 1 ignores Up", {5, 10, 7, 30}, 1, big, big, {KEY_END, KEY_UP},
+        {"size: inner height 1 ignores Up", {5, 10, 7, 30}, 1, big, big, {KC_END, KC_UP},
          {5, 10, 7, 30}},
-        {"size: inner width 1 ignores Left", {5, 10, 9, 12}, 1, big, big, {KEY_END, KEY_LEFT},
+        {"size: inner width 1 ignores Left", {5, 10, 9, 12}, 1, big, big, {KC_END, KC_LEFT},
          {5, 10, 9, 12}},
         {"size: shrinks to one inner cell", {5, 10, 9, 14}, 1, big, big,
-         {KEY_END, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_LEFT},
+         {KC_END, KC_UP, KC_UP, KC_UP, KC_UP, KC_LEFT, KC_LEFT, KC_LEFT, KC_LEFT},
          {5, 10, 7, 12}},
         {"size: no border shrinks to one cell", {5, 10, 7, 12}, 0, big, big,
-         {KEY_END, KEY_UP, KEY_UP, KEY_UP, KEY_LEFT, KEY_LEFT, KEY_LEFT}, {5, 10, 5, 10}},
+         {KC_END, KC_UP, KC_UP, KC_UP, KC_LEFT, KC_LEFT, KC_LEFT}, {5, 10, 5, 10}},
         {"size: inner size of the buffer ignores Down and Right", {5, 10, 9, 30}, 1, 3, 19,
-         {KEY_END, KEY_DOWN, KEY_RIGHT}, {5, 10, 9, 30}},
+         {KC_END, KC_DOWN, KC_RIGHT}, {5, 10, 9, 30}},
         {"size: grows up to the buffer size", {5, 10, 9, 30}, 1, 5, 21,
-         {KEY_END, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, {5, 10, 11, 32}},
+         {KC_END, KC_DOWN, KC_DOWN, KC_DOWN, KC_RIGHT, KC_RIGHT, KC_RIGHT}, {5, 10, 11, 32}},
         {"size: grows up to the screen edge", {20, 70, 23, 78}, 1, big, big,
-         {KEY_END, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT}, {20, 70, 24, 79}},
-        {"End twice: moving again", {5, 10, 9, 30}, 1, big, big, {KEY_END, KEY_END, KEY_DOWN},
+         {KC_END, KC_DOWN, KC_DOWN, KC_RIGHT, KC_RIGHT}, {20, 70, 24, 79}},
+        {"End twice: moving again", {5, 10, 9, 30}, 1, big, big, {KC_END, KC_END, KC_DOWN},
          {6, 10, 10, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pc_type(c.keys);
-        pc_type({KEY_ENTER});
+        pc_type({KC_ENTER});
         Corners f = c.start;
         EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, c.border,
-                                  c.max_rows, c.max_cols, KEY_F2),
+                                  c.max_rows, c.max_cols, KC_F2),
                   0);
         EXPECT_EQ(f, c.end);
         EXPECT_TRUE(pc.input.empty());
@@ -190,10 +190,10 @@ TEST_F(MoveTest, FrameStaysOnTheScreenAndWithinTheBufferSize) {
 }
 
 TEST_F(MoveTest, BoundsOtherThanTheScreenHoldTheFrame) {
-    pc_type({KEY_UP, KEY_LEFT, KEY_END, KEY_DOWN, KEY_RIGHT, KEY_ENTER});
+    pc_type({KC_UP, KC_LEFT, KC_END, KC_DOWN, KC_RIGHT, KC_ENTER});
     Corners f{3, 4, 18, 50};
     EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 3, 4, 18, 50, 0x1F, 1, 100, 100,
-                              KEY_F2),
+                              KC_F2),
               0);
     EXPECT_EQ(f, (Corners{3, 4, 18, 50}));
 }
@@ -206,12 +206,12 @@ TEST_F(MoveTest, TrackingEndsOnReturnTheEndKeyAndTheQuitKey) {
         std::int16_t left;  // of the frame at the end; it starts at 10
     };
     const Case cases[] = {
-        {"Return", KEY_F2, KEY_ESC, {KEY_RIGHT, KEY_ENTER}, 11},
-        {"Esc does not cancel", KEY_F2, KEY_ESC, {KEY_RIGHT, KEY_ESC}, 11},
-        {"the end key", KEY_F2, KEY_ESC, {KEY_RIGHT, KEY_F2}, 11},
-        {"an arrow as end key acts first", KEY_RIGHT, KEY_ESC, {KEY_RIGHT}, 11},
-        {"another quit key", KEY_F2, 'q', {KEY_ESC, KEY_RIGHT, 'q'}, 11},
-        {"Return before an arrow end key", KEY_RIGHT, KEY_ESC, {KEY_ENTER}, 10},
+        {"Return", KC_F2, KC_ESC, {KC_RIGHT, KC_ENTER}, 11},
+        {"Esc does not cancel", KC_F2, KC_ESC, {KC_RIGHT, KC_ESC}, 11},
+        {"the end key", KC_F2, KC_ESC, {KC_RIGHT, KC_F2}, 11},
+        {"an arrow as end key acts first", KC_RIGHT, KC_ESC, {KC_RIGHT}, 11},
+        {"another quit key", KC_F2, 'q', {KC_ESC, KC_RIGHT, 'q'}, 11},
+        {"Return before an arrow end key", KC_RIGHT, KC_ESC, {KC_ENTER}, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,10 +235,10 @@ TEST_F(MoveTest, OverlapCheckIsOnWhileTrackingAndRestoredAfter) {
     std::int16_t seen = -1;
     when_waiting({[&] {
         seen = overlap_check;
-        pc_type({KEY_ENTER});
+        pc_type({KC_ENTER});
     }});
     Corners f{5, 10, 9, 30};
-    track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, 1, 100, 100, KEY_F2);
+    track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, 1, 100, 100, KC_F2);
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(overlap_check, 0);
 }
@@ -250,11 +250,11 @@ TEST_F(MoveTest, WithoutASlotForTheStatusWindowNothingIsTrackedButTheWindowIsSho
     ASSERT_EQ(open_count, WINDOW_COUNT - 1);
     win_select(w);
     const auto screen = pc.video;
-    pc_type({KEY_RIGHT, KEY_ENTER});
+    pc_type({KC_RIGHT, KC_ENTER});
 
     Corners f = corners_of(w);
     EXPECT_EQ(track_rectangle(f.top, f.left, f.bottom, f.right, 0, 0, 24, 79, 0x1F, 1, 100, 100,
-                              KEY_F2),
+                              KC_F2),
               -3);
     EXPECT_EQ(f, corners_of(w));
     EXPECT_EQ(pc.video, screen);  // no frame drawn
@@ -273,7 +273,7 @@ TEST_F(MoveTest, ReturnAtOnceHidesAndShowsTheWindowInPlace) {
     static int delays;
     delays = 0;
     effect_delay_observer = [](std::int16_t) { ++delays; };
-    pc_type({KEY_ENTER});
+    pc_type({KC_ENTER});
     EXPECT_EQ(win_move_interactive(w), 0);
     EXPECT_GT(delays, 0);  // closing and opening effects played
     EXPECT_EQ(corners_of(w), (Corners{5, 10, 10, 40}));
@@ -284,12 +284,12 @@ TEST_F(MoveTest, MoveKeyMovesTheCurrentWindowAndEndsTheMoveWhenPressedAgain) {
     std::int16_t w = movable(WIN_CURSOR);
     win_cursor_set(w, 2, 7);
     // F2 starts the move; inside it F2 is the end key and starts no second move.
-    pc_type({KEY_F2, KEY_LEFT, KEY_UP});
+    pc_type({KC_F2, KC_LEFT, KC_UP});
     int status_windows_seen = 0;
     when_waiting({[&] {
         status_windows_seen = open_count - 1;
         EXPECT_EQ(pc.cursor_row, CURSOR_HIDDEN_ROW);  // the status window has no cursor
-        pc_type({KEY_F2, 'k'});
+        pc_type({KC_F2, 'k'});
     }});
     EXPECT_EQ(key_get(), 'k');
     EXPECT_EQ(status_windows_seen, 1);

@@ -100,7 +100,7 @@ void page_run(std::int16_t page) {
     page_fields_add(form, w, page, config_record);
     KeyCode ended = form_run(form);
     page_fields_store(page);
-    if (ended == KEY_ESC) {
+    if (ended == KC_ESC) {
         flow.next_page = 0;
         flow.leave = 1;
     } else {
@@ -235,7 +235,7 @@ int save_until_done() {
         for (;;) {
             KeyCode key = key_get();
             if (flow.interrupted) return give_up_unsaved(saved);
-            if (key == KEY_ESC) break;
+            if (key == KC_ESC) break;
             beep();
         }
     }
@@ -273,7 +273,7 @@ void editor_interrupt() {
     flow.interrupted = true;
     // Esc ends whatever waits for a key (the banner, a page, the closing line, the wait after a
     // failed save); the flow then sees the mark.
-    pc.input.push_back(std::uint8_t(KEY_ESC));
+    pc.input.push_back(std::uint8_t(KC_ESC));
 }
 
 void flow_reset() { flow = FlowState{}; }

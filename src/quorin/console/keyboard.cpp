@@ -9,11 +9,11 @@
 namespace quorin {
 
 KeyQueue key_queue;
-KeyCode hotkey = KEY_F1;
+KeyCode hotkey = KC_F1;
 std::int16_t hotkey_context = 0;
 Routine hotkey_hook = nullptr;
 std::int16_t hotkey_busy = 0;
-KeyCode move_hotkey = KEY_F2;
+KeyCode move_hotkey = KC_F2;
 std::int16_t move_busy = 0;
 Routine idle_hook = nullptr;
 std::int32_t idle_pace_ms = IDLE_PACE_DEFAULT_MS;
@@ -143,11 +143,11 @@ std::int16_t prompt_set_position(std::int16_t row, std::int16_t col) {
 
 void keyboard_reset() {
     key_queue = KeyQueue{};
-    hotkey = KEY_F1;
+    hotkey = KC_F1;
     hotkey_context = 0;
     hotkey_hook = nullptr;
     hotkey_busy = 0;
-    move_hotkey = KEY_F2;
+    move_hotkey = KC_F2;
     move_busy = 0;
     idle_hook = nullptr;
     idle_pace_ms = IDLE_PACE_DEFAULT_MS;

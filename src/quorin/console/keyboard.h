@@ -12,63 +12,63 @@ namespace quorin {
 // Keys as they arrive: characters as themselves, extended keys as 256 + the scan code of the
 // PC's enhanced keyboard (DOS hands them out as 0 and the scan code). Named below is every
 // key the terminal's key decoder produces that is not a printable character.
-constexpr KeyCode KEY_CTRL_C = 3;
-constexpr KeyCode KEY_BACKSPACE = 8;
-constexpr KeyCode KEY_TAB = 9;
-constexpr KeyCode KEY_LINE_FEED = 10;
-constexpr KeyCode KEY_ENTER = 13;
-constexpr KeyCode KEY_ESC = 27;
+constexpr KeyCode KC_CTRL_C = 3;
+constexpr KeyCode KC_BACKSPACE = 8;
+constexpr KeyCode KC_TAB = 9;
+constexpr KeyCode KC_LINE_FEED = 10;
+constexpr KeyCode KC_ENTER = 13;
+constexpr KeyCode KC_ESC = 27;
 
 // Function keys, alone and with Shift, Ctrl or Alt held.
-constexpr KeyCode KEY_F1 = 256 + 0x3B, KEY_F2 = 256 + 0x3C, KEY_F3 = 256 + 0x3D, KEY_F4 = 256 + 0x3E;
-constexpr KeyCode KEY_F5 = 256 + 0x3F, KEY_F6 = 256 + 0x40, KEY_F7 = 256 + 0x41, KEY_F8 = 256 + 0x42;
-constexpr KeyCode KEY_F9 = 256 + 0x43, KEY_F10 = 256 + 0x44, KEY_F11 = 256 + 0x85, KEY_F12 = 256 + 0x86;
-constexpr KeyCode KEY_SHIFT_F1 = 256 + 0x54, KEY_SHIFT_F2 = 256 + 0x55, KEY_SHIFT_F3 = 256 + 0x56;
-constexpr KeyCode KEY_SHIFT_F4 = 256 + 0x57, KEY_SHIFT_F5 = 256 + 0x58, KEY_SHIFT_F6 = 256 + 0x59;
-constexpr KeyCode KEY_SHIFT_F7 = 256 + 0x5A, KEY_SHIFT_F8 = 256 + 0x5B, KEY_SHIFT_F9 = 256 + 0x5C;
-constexpr KeyCode KEY_SHIFT_F10 = 256 + 0x5D, KEY_SHIFT_F11 = 256 + 0x87, KEY_SHIFT_F12 = 256 + 0x88;
-constexpr KeyCode KEY_CTRL_F1 = 256 + 0x5E, KEY_CTRL_F2 = 256 + 0x5F, KEY_CTRL_F3 = 256 + 0x60;
-constexpr KeyCode KEY_CTRL_F4 = 256 + 0x61, KEY_CTRL_F5 = 256 + 0x62, KEY_CTRL_F6 = 256 + 0x63;
-constexpr KeyCode KEY_CTRL_F7 = 256 + 0x64, KEY_CTRL_F8 = 256 + 0x65, KEY_CTRL_F9 = 256 + 0x66;
-constexpr KeyCode KEY_CTRL_F10 = 256 + 0x67, KEY_CTRL_F11 = 256 + 0x89, KEY_CTRL_F12 = 256 + 0x8A;
-constexpr KeyCode KEY_ALT_F1 = 256 + 0x68, KEY_ALT_F2 = 256 + 0x69, KEY_ALT_F3 = 256 + 0x6A;
-constexpr KeyCode KEY_ALT_F4 = 256 + 0x6B, KEY_ALT_F5 = 256 + 0x6C, KEY_ALT_F6 = 256 + 0x6D;
-constexpr KeyCode KEY_ALT_F7 = 256 + 0x6E, KEY_ALT_F8 = 256 + 0x6F, KEY_ALT_F9 = 256 + 0x70;
-constexpr KeyCode KEY_ALT_F10 = 256 + 0x71, KEY_ALT_F11 = 256 + 0x8B, KEY_ALT_F12 = 256 + 0x8C;
+constexpr KeyCode KC_F1 = 256 + 0x3B, KC_F2 = 256 + 0x3C, KC_F3 = 256 + 0x3D, KC_F4 = 256 + 0x3E;
+constexpr KeyCode KC_F5 = 256 + 0x3F, KC_F6 = 256 + 0x40, KC_F7 = 256 + 0x41, KC_F8 = 256 + 0x42;
+constexpr KeyCode KC_F9 = 256 + 0x43, KC_F10 = 256 + 0x44, KC_F11 = 256 + 0x85, KC_F12 = 256 + 0x86;
+constexpr KeyCode KC_SHIFT_F1 = 256 + 0x54, KC_SHIFT_F2 = 256 + 0x55, KC_SHIFT_F3 = 256 + 0x56;
+constexpr KeyCode KC_SHIFT_F4 = 256 + 0x57, KC_SHIFT_F5 = 256 + 0x58, KC_SHIFT_F6 = 256 + 0x59;
+constexpr KeyCode KC_SHIFT_F7 = 256 + 0x5A, KC_SHIFT_F8 = 256 + 0x5B, KC_SHIFT_F9 = 256 + 0x5C;
+constexpr KeyCode KC_SHIFT_F10 = 256 + 0x5D, KC_SHIFT_F11 = 256 + 0x87, KC_SHIFT_F12 = 256 + 0x88;
+constexpr KeyCode KC_CTRL_F1 = 256 + 0x5E, KC_CTRL_F2 = 256 + 0x5F, KC_CTRL_F3 = 256 + 0x60;
+constexpr KeyCode KC_CTRL_F4 = 256 + 0x61, KC_CTRL_F5 = 256 + 0x62, KC_CTRL_F6 = 256 + 0x63;
+constexpr KeyCode KC_CTRL_F7 = 256 + 0x64, KC_CTRL_F8 = 256 + 0x65, KC_CTRL_F9 = 256 + 0x66;
+constexpr KeyCode KC_CTRL_F10 = 256 + 0x67, KC_CTRL_F11 = 256 + 0x89, KC_CTRL_F12 = 256 + 0x8A;
+constexpr KeyCode KC_ALT_F1 = 256 + 0x68, KC_ALT_F2 = 256 + 0x69, KC_ALT_F3 = 256 + 0x6A;
+constexpr KeyCode KC_ALT_F4 = 256 + 0x6B, KC_ALT_F5 = 256 + 0x6C, KC_ALT_F6 = 256 + 0x6D;
+constexpr KeyCode KC_ALT_F7 = 256 + 0x6E, KC_ALT_F8 = 256 + 0x6F, KC_ALT_F9 = 256 + 0x70;
+constexpr KeyCode KC_ALT_F10 = 256 + 0x71, KC_ALT_F11 = 256 + 0x8B, KC_ALT_F12 = 256 + 0x8C;
 
 // The editing keys, alone (with Shift they are the same) and with Ctrl or Alt held.
-constexpr KeyCode KEY_HOME = 256 + 0x47, KEY_UP = 256 + 0x48, KEY_PGUP = 256 + 0x49;
-constexpr KeyCode KEY_LEFT = 256 + 0x4B, KEY_RIGHT = 256 + 0x4D, KEY_END = 256 + 0x4F;
-constexpr KeyCode KEY_DOWN = 256 + 0x50, KEY_PGDN = 256 + 0x51, KEY_INS = 256 + 0x52;
-constexpr KeyCode KEY_DEL = 256 + 0x53;
-constexpr KeyCode KEY_CTRL_HOME = 256 + 0x77, KEY_CTRL_UP = 256 + 0x8D, KEY_CTRL_PGUP = 256 + 0x84;
-constexpr KeyCode KEY_CTRL_LEFT = 256 + 0x73, KEY_CTRL_RIGHT = 256 + 0x74, KEY_CTRL_END = 256 + 0x75;
-constexpr KeyCode KEY_CTRL_DOWN = 256 + 0x91, KEY_CTRL_PGDN = 256 + 0x76, KEY_CTRL_INS = 256 + 0x92;
-constexpr KeyCode KEY_CTRL_DEL = 256 + 0x93;
-constexpr KeyCode KEY_ALT_HOME = 256 + 0x97, KEY_ALT_UP = 256 + 0x98, KEY_ALT_PGUP = 256 + 0x99;
-constexpr KeyCode KEY_ALT_LEFT = 256 + 0x9B, KEY_ALT_RIGHT = 256 + 0x9D, KEY_ALT_END = 256 + 0x9F;
-constexpr KeyCode KEY_ALT_DOWN = 256 + 0xA0, KEY_ALT_PGDN = 256 + 0xA1, KEY_ALT_INS = 256 + 0xA2;
-constexpr KeyCode KEY_ALT_DEL = 256 + 0xA3;
+constexpr KeyCode KC_HOME = 256 + 0x47, KC_UP = 256 + 0x48, KC_PGUP = 256 + 0x49;
+constexpr KeyCode KC_LEFT = 256 + 0x4B, KC_RIGHT = 256 + 0x4D, KC_END = 256 + 0x4F;
+constexpr KeyCode KC_DOWN = 256 + 0x50, KC_PGDN = 256 + 0x51, KC_INS = 256 + 0x52;
+constexpr KeyCode KC_DEL = 256 + 0x53;
+constexpr KeyCode KC_CTRL_HOME = 256 + 0x77, KC_CTRL_UP = 256 + 0x8D, KC_CTRL_PGUP = 256 + 0x84;
+constexpr KeyCode KC_CTRL_LEFT = 256 + 0x73, KC_CTRL_RIGHT = 256 + 0x74, KC_CTRL_END = 256 + 0x75;
+constexpr KeyCode KC_CTRL_DOWN = 256 + 0x91, KC_CTRL_PGDN = 256 + 0x76, KC_CTRL_INS = 256 + 0x92;
+constexpr KeyCode KC_CTRL_DEL = 256 + 0x93;
+constexpr KeyCode KC_ALT_HOME = 256 + 0x97, KC_ALT_UP = 256 + 0x98, KC_ALT_PGUP = 256 + 0x99;
+constexpr KeyCode KC_ALT_LEFT = 256 + 0x9B, KC_ALT_RIGHT = 256 + 0x9D, KC_ALT_END = 256 + 0x9F;
+constexpr KeyCode KC_ALT_DOWN = 256 + 0xA0, KC_ALT_PGDN = 256 + 0xA1, KC_ALT_INS = 256 + 0xA2;
+constexpr KeyCode KC_ALT_DEL = 256 + 0xA3;
 
 // Alt with a letter (Shift makes no difference), a digit, '-', '=', Backspace, Enter or Tab.
-constexpr KeyCode KEY_ALT_A = 256 + 0x1E, KEY_ALT_B = 256 + 0x30, KEY_ALT_C = 256 + 0x2E;
-constexpr KeyCode KEY_ALT_D = 256 + 0x20, KEY_ALT_E = 256 + 0x12, KEY_ALT_F = 256 + 0x21;
-constexpr KeyCode KEY_ALT_G = 256 + 0x22, KEY_ALT_H = 256 + 0x23, KEY_ALT_I = 256 + 0x17;
-constexpr KeyCode KEY_ALT_J = 256 + 0x24, KEY_ALT_K = 256 + 0x25, KEY_ALT_L = 256 + 0x26;
-constexpr KeyCode KEY_ALT_M = 256 + 0x32, KEY_ALT_N = 256 + 0x31, KEY_ALT_O = 256 + 0x18;
-constexpr KeyCode KEY_ALT_P = 256 + 0x19, KEY_ALT_Q = 256 + 0x10, KEY_ALT_R = 256 + 0x13;
-constexpr KeyCode KEY_ALT_S = 256 + 0x1F, KEY_ALT_T = 256 + 0x14, KEY_ALT_U = 256 + 0x16;
-constexpr KeyCode KEY_ALT_V = 256 + 0x2F, KEY_ALT_W = 256 + 0x11, KEY_ALT_X = 256 + 0x2D;
-constexpr KeyCode KEY_ALT_Y = 256 + 0x15, KEY_ALT_Z = 256 + 0x2C;
-constexpr KeyCode KEY_ALT_0 = 256 + 0x81, KEY_ALT_1 = 256 + 0x78, KEY_ALT_2 = 256 + 0x79;
-constexpr KeyCode KEY_ALT_3 = 256 + 0x7A, KEY_ALT_4 = 256 + 0x7B, KEY_ALT_5 = 256 + 0x7C;
-constexpr KeyCode KEY_ALT_6 = 256 + 0x7D, KEY_ALT_7 = 256 + 0x7E, KEY_ALT_8 = 256 + 0x7F;
-constexpr KeyCode KEY_ALT_9 = 256 + 0x80;
-constexpr KeyCode KEY_ALT_MINUS = 256 + 0x82, KEY_ALT_EQUALS = 256 + 0x83;
-constexpr KeyCode KEY_ALT_BACKSPACE = 256 + 0x0E, KEY_ALT_ENTER = 256 + 0x1C, KEY_ALT_TAB = 256 + 0xA5;
+constexpr KeyCode KC_ALT_A = 256 + 0x1E, KC_ALT_B = 256 + 0x30, KC_ALT_C = 256 + 0x2E;
+constexpr KeyCode KC_ALT_D = 256 + 0x20, KC_ALT_E = 256 + 0x12, KC_ALT_F = 256 + 0x21;
+constexpr KeyCode KC_ALT_G = 256 + 0x22, KC_ALT_H = 256 + 0x23, KC_ALT_I = 256 + 0x17;
+constexpr KeyCode KC_ALT_J = 256 + 0x24, KC_ALT_K = 256 + 0x25, KC_ALT_L = 256 + 0x26;
+constexpr KeyCode KC_ALT_M = 256 + 0x32, KC_ALT_N = 256 + 0x31, KC_ALT_O = 256 + 0x18;
+constexpr KeyCode KC_ALT_P = 256 + 0x19, KC_ALT_Q = 256 + 0x10, KC_ALT_R = 256 + 0x13;
+constexpr KeyCode KC_ALT_S = 256 + 0x1F, KC_ALT_T = 256 + 0x14, KC_ALT_U = 256 + 0x16;
+constexpr KeyCode KC_ALT_V = 256 + 0x2F, KC_ALT_W = 256 + 0x11, KC_ALT_X = 256 + 0x2D;
+constexpr KeyCode KC_ALT_Y = 256 + 0x15, KC_ALT_Z = 256 + 0x2C;
+constexpr KeyCode KC_ALT_0 = 256 + 0x81, KC_ALT_1 = 256 + 0x78, KC_ALT_2 = 256 + 0x79;
+constexpr KeyCode KC_ALT_3 = 256 + 0x7A, KC_ALT_4 = 256 + 0x7B, KC_ALT_5 = 256 + 0x7C;
+constexpr KeyCode KC_ALT_6 = 256 + 0x7D, KC_ALT_7 = 256 + 0x7E, KC_ALT_8 = 256 + 0x7F;
+constexpr KeyCode KC_ALT_9 = 256 + 0x80;
+constexpr KeyCode KC_ALT_MINUS = 256 + 0x82, KC_ALT_EQUALS = 256 + 0x83;
+constexpr KeyCode KC_ALT_BACKSPACE = 256 + 0x0E, KC_ALT_ENTER = 256 + 0x1C, KC_ALT_TAB = 256 + 0xA5;
 
 // Shift-Tab, and Ctrl-@ (the NUL byte), which DOS reports as an extended key.
-constexpr KeyCode KEY_SHIFT_TAB = 256 + 0x0F, KEY_CTRL_AT = 256 + 0x03;
+constexpr KeyCode KC_SHIFT_TAB = 256 + 0x0F, KC_CTRL_AT = 256 + 0x03;
 
 constexpr int KEY_QUEUE_SIZE = 99;
 

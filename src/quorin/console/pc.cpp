@@ -71,7 +71,7 @@ void speaker_switched_on() {
         pc.last_bell_at < 0 || pc.slept_microseconds - pc.last_bell_at >= BELL_FIGURE_MICROSECONDS;
     if (!first_of_figure) return;
     pc.last_bell_at = pc.slept_microseconds;
-    if (pc.presenter) pc.presenter->bell();
+    if (pc.presenter) pc.presenter->ring_bell();
 }
 
 }  // namespace

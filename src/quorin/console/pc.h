@@ -59,7 +59,7 @@ public:
     // The program pauses (an effect step, a note): show the screen, then wait.
     virtual void sleep(long microseconds) = 0;
     // The speaker was switched on at the start of a beep figure.
-    virtual void bell() = 0;
+    virtual void ring_bell() = 0;
     // The program ends or fails: show the last screen and give the terminal back.
     virtual void leave() = 0;
 };
@@ -96,9 +96,9 @@ void pc_reset();
 
 // BIOS video services.
 void bios_set_cursor(std::int16_t row, std::int16_t col);  // service 02h, page 0
-void bios_scroll_up(std::int16_t lines, std::int16_t attr, std::int16_t top, std::int16_t left,
-                    std::int16_t bottom, std::int16_t right);  // service 06h; lines 0 blanks
-void bios_scroll_down(std::int16_t lines, std::int16_t attr, std::int16_t top, std::int16_t left,
+void bios_scroll_up(std::int16_t rows, std::int16_t attr, std::int16_t top, std::int16_t left,
+                    std::int16_t bottom, std::int16_t right);  // service 06h; rows 0 blanks
+void bios_scroll_down(std::int16_t rows, std::int16_t attr, std::int16_t top, std::int16_t left,
                       std::int16_t bottom, std::int16_t right);  // service 07h
 std::uint16_t bios_equipment_word();                             // interrupt 11h
 std::uint8_t bios_ega_info();                                    // byte 0040:0087

@@ -42,12 +42,12 @@ void screen_write(std::int16_t row, std::int16_t col, const Cell* cells, std::in
 // Reads the whole screen into the ScreenImage and copies that into the BackgroundImage.
 void screen_capture();
 
-// Scroll a screen rectangle up or down by `lines` (0 blanks it) in a fill attribute; a
+// Scroll a screen rectangle up or down by `rows` (0 blanks it) in a fill attribute; a
 // rectangle reaching past column 79 is cut there.
 void screen_scroll_up(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                      std::int16_t lines, std::int16_t attr);
+                      std::int16_t rows, std::int16_t attr);
 void screen_scroll_down(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                        std::int16_t lines, std::int16_t attr);
+                        std::int16_t rows, std::int16_t attr);
 
 // Places the hardware cursor; row 25, column 81 hides it.
 void cursor_place(std::int16_t row, std::int16_t col);

@@ -34,17 +34,17 @@ std::int16_t form_capacity(const FieldList& form) {
     return std::int16_t(std::clamp<int>(form.room, 0, FORM_MAX_FIELDS));
 }
 
-bool ends_form_edit_key(KeyCode key) { return key == KEY_ESC || key == KEY_PGDN; }
+bool ends_form_edit_key(KeyCode key) { return key == KC_ESC || key == KC_PGDN; }
 
 // The field number form_run edits after a field's edit ended with `key`.
 std::int16_t next_field(std::int16_t current, std::int16_t count, KeyCode key) {
     switch (key) {
-    case KEY_ENTER: return std::int16_t(current + 1);
-    case KEY_UP: return current == 1 ? count : std::int16_t(current - 1);
-    case KEY_DOWN: return current == count ? std::int16_t(1) : std::int16_t(current + 1);
-    case KEY_HOME: return 1;
-    case KEY_END: return count;
-    case KEY_PGDN: case KEY_ESC: return std::int16_t(count + 1);
+    case KC_ENTER: return std::int16_t(current + 1);
+    case KC_UP: return current == 1 ? count : std::int16_t(current - 1);
+    case KC_DOWN: return current == count ? std::int16_t(1) : std::int16_t(current + 1);
+    case KC_HOME: return 1;
+    case KC_END: return count;
+    case KC_PGDN: case KC_ESC: return std::int16_t(count + 1);
     default: return current;  // PgUp, or Del from the numeric editor: the same field again
     }
 }
@@ -150,11 +150,11 @@ KeyCode form_run(FieldList& form) {
     // An empty form ends at once, as if Enter had been pressed after its last field.
     if (form.count <= 0) {
         form.count = 0;
-        return KEY_ENTER;
+        return KC_ENTER;
     }
     form.current = 1;
     if (form.window != 0 && form.window != current_window && window_mode()) win_select(form.window);
-    KeyCode key = KEY_ENTER;
+    KeyCode key = KC_ENTER;
     // A check routine or hook may empty the form while it runs; End or Up then ask for field
     // number count, 0, which is no field: the form ends instead.
     while (form.current >= 1 && form.current <= form.count) {

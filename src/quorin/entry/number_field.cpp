@@ -13,9 +13,9 @@ namespace quorin {
 
 namespace {
 
-constexpr KeyCode KEY_POINT = '.';
+constexpr KeyCode KC_POINT = '.';
 
-bool ends_decimals_edit(KeyCode key) { return ends_field_edit(key) || key == KEY_POINT || key == KEY_DEL; }
+bool ends_decimals_edit(KeyCode key) { return ends_field_edit(key) || key == KC_POINT || key == KC_DEL; }
 
 // The integer characters of the value that the shifts may touch: number_int_len, but never
 // past the value's own point or terminator.
@@ -162,13 +162,13 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
                 changed = edit.zero();
             } else if (key == '-' || key == '+') {
                 changed = edit.sign(char(key));
-            } else if (key == KEY_BACKSPACE) {
+            } else if (key == KC_BACKSPACE) {
                 changed = edit.backspace();
-            } else if ((key == KEY_POINT || key == KEY_DEL) && decimals_editable) {
+            } else if ((key == KC_POINT || key == KC_DEL) && decimals_editable) {
                 const KeyCode k = field_edit_decimals(
                     row, std::int16_t(col + number_point_col + 1), decimals, attr);
                 layout.restore();
-                if (k != KEY_POINT) return k;
+                if (k != KC_POINT) return k;
                 break;  // back on the last integer column, without a redisplay
             }
             if (changed) {
@@ -208,7 +208,7 @@ KeyCode field_edit_decimals(std::int16_t row, std::int16_t col, char* decimals, 
                     decimals[p] = char(key);
                     handled = true;
                 }
-            } else if (key == KEY_BACKSPACE) {
+            } else if (key == KC_BACKSPACE) {
                 if (p == last && decimals[p] != '0') {
                     decimals[p] = '0';
                 } else if (p == last) {

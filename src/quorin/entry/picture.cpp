@@ -27,8 +27,8 @@ std::int16_t picture_is_numeric(const char* picture) {
 
 bool ends_field_edit(KeyCode key) {
     switch (key) {
-    case KEY_ENTER: case KEY_ESC: case KEY_HOME: case KEY_UP: case KEY_PGUP: case KEY_END:
-    case KEY_DOWN: case KEY_PGDN: return true;
+    case KC_ENTER: case KC_ESC: case KC_HOME: case KC_UP: case KC_PGUP: case KC_END:
+    case KC_DOWN: case KC_PGDN: return true;
     default: return false;
     }
 }

@@ -201,15 +201,15 @@ KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const c
         if (ends_field_edit(key)) return key;
         if (key >= 32 && key <= 127)
             edit.type(key);
-        else if (key == KEY_BACKSPACE)
+        else if (key == KC_BACKSPACE)
             edit.backspace();
-        else if (key == KEY_DEL)
+        else if (key == KC_DEL)
             edit.del();
-        else if (key == KEY_LEFT)
+        else if (key == KC_LEFT)
             edit.left();
-        else if (key == KEY_RIGHT)
+        else if (key == KC_RIGHT)
             edit.right();
-        else if (key == KEY_INS)
+        else if (key == KC_INS)
             insert_mode = insert_mode ? 0 : 1;
         else
             beep();

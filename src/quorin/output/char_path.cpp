@@ -26,8 +26,8 @@ std::size_t cell_count(const WindowRecord& r) { return cell_index(r, r.buf_rows,
 
 bool is_control_code(std::int16_t c) {
     switch (c) {
-    case KEY_BACKSPACE: case KEY_TAB: case KEY_LINE_FEED: case KEY_ENTER:
-    case KEY_UP: case KEY_LEFT: case KEY_RIGHT: case KEY_DOWN:
+    case KC_BACKSPACE: case KC_TAB: case KC_LINE_FEED: case KC_ENTER:
+    case KC_UP: case KC_LEFT: case KC_RIGHT: case KC_DOWN:
         return true;
     default:
         return false;

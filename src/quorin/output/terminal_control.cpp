@@ -111,18 +111,18 @@ std::int16_t win_control(std::int16_t w, std::int16_t ch, std::int16_t attr) {
     bool after_pending = false;
     if (lf_pending) {
         lf_pending = 0;
-        redraw = std::max(redraw, win_control(w, KEY_ENTER, attr));
-        if (ch == KEY_LINE_FEED) {
-            redraw = std::max(redraw, win_control(w, KEY_ENTER, attr));
+        redraw = std::max(redraw, win_control(w, KC_ENTER, attr));
+        if (ch == KC_LINE_FEED) {
+            redraw = std::max(redraw, win_control(w, KC_ENTER, attr));
             after_pending = true;
         }
     }
     // Control characters have the codes of the keys that type them: a carriage return is Enter.
     switch (ch) {
-    case KEY_ENTER:
+    case KC_ENTER:
         redraw = carriage_return(w, redraw);
         break;
-    case KEY_LINE_FEED:
+    case KC_LINE_FEED:
         if (paragraph_mode) {
             win_put_char(w, SPACE, attr);
             if (!after_pending) lf_pending = 1;
@@ -130,22 +130,22 @@ std::int16_t win_control(std::int16_t w, std::int16_t ch, std::int16_t attr) {
             redraw = win_next_row(w, redraw);
         }
         break;
-    case KEY_BACKSPACE:
+    case KC_BACKSPACE:
         --r.cur_col;  // nothing is erased
         break;
-    case KEY_TAB:
+    case KC_TAB:
         r.cur_col = next_tab_stop(r.cur_col);
         break;
-    case KEY_UP:
+    case KC_UP:
         --r.cur_row;
         break;
-    case KEY_LEFT:
+    case KC_LEFT:
         --r.cur_col;
         break;
-    case KEY_RIGHT:
+    case KC_RIGHT:
         ++r.cur_col;
         break;
-    case KEY_DOWN:
+    case KC_DOWN:
         ++r.cur_row;
         break;
     default:
@@ -161,7 +161,7 @@ std::int16_t paragraph_step(std::int16_t w, std::int16_t& ch, std::int16_t attr)
     // A line feed followed by a space ended a line after all: the space starts the next one.
     if (lf_pending && ch == SPACE) {
         lf_pending = 0;
-        redraw = win_control(w, KEY_ENTER, attr);
+        redraw = win_control(w, KC_ENTER, attr);
     }
     lf_pending = 0;
     return redraw;

@@ -9,7 +9,7 @@
 
 namespace quorin {
 
-KeyCode move_quit_key = KEY_ESC;
+KeyCode move_quit_key = KC_ESC;
 
 namespace {
 
@@ -40,16 +40,16 @@ void show_help(std::int16_t status, Mode mode) {
 // The frame shifted by one cell: it keeps its size and never leaves the bounds.
 Rect moved(Rect f, KeyCode key, const Bounds& b) {
     switch (key) {
-    case KEY_UP:
+    case KC_UP:
         if (f.top > b.low_row) --f.top, --f.bottom;
         break;
-    case KEY_DOWN:
+    case KC_DOWN:
         if (f.bottom < b.high_row) ++f.top, ++f.bottom;
         break;
-    case KEY_LEFT:
+    case KC_LEFT:
         if (f.left > b.low_col) --f.left, --f.right;
         break;
-    case KEY_RIGHT:
+    case KC_RIGHT:
         if (f.right < b.high_col) ++f.left, ++f.right;
         break;
     default:
@@ -64,16 +64,16 @@ Rect sized(Rect f, KeyCode key, const Bounds& b) {
     int inner_rows = f.bottom - f.top - 2 * b.border + 1;
     int inner_cols = f.right - f.left - 2 * b.border + 1;
     switch (key) {
-    case KEY_UP:
+    case KC_UP:
         if (f.top + 2 * b.border < f.bottom) --f.bottom;
         break;
-    case KEY_DOWN:
+    case KC_DOWN:
         if (inner_rows < b.max_rows && f.bottom < b.high_row) ++f.bottom;
         break;
-    case KEY_LEFT:
+    case KC_LEFT:
         if (f.left + 2 * b.border < f.right) --f.right;
         break;
-    case KEY_RIGHT:
+    case KC_RIGHT:
         if (inner_cols < b.max_cols && f.right < b.high_col) ++f.right;
         break;
     default:
@@ -104,8 +104,8 @@ void track_keys(Rect& frame, const Bounds& bounds, std::int16_t frame_attr, KeyC
     Mode mode = Mode::move;
     for (;;) {
         KeyCode key = key_get();
-        if (key == KEY_ENTER) return;
-        if (key == KEY_END) {
+        if (key == KC_ENTER) return;
+        if (key == KC_END) {
             mode = mode == Mode::move ? Mode::size : Mode::move;
             show_help(status, mode);
         } else {
@@ -171,6 +171,6 @@ std::int16_t win_move_interactive(std::int16_t w) {
     return 0;
 }
 
-void move_reset() { move_quit_key = KEY_ESC; }
+void move_reset() { move_quit_key = KC_ESC; }
 
 }  // namespace quorin

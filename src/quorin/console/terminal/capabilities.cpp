@@ -14,18 +14,18 @@ struct KeyName {
 };
 
 constexpr KeyName KEY_CAPABILITIES[] = {
-    {"kf1", KEY_F1},       {"kf2", KEY_F2},     {"kf3", KEY_F3},     {"kf4", KEY_F4},
-    {"kf5", KEY_F5},       {"kf6", KEY_F6},     {"kf7", KEY_F7},     {"kf8", KEY_F8},
-    {"kf9", KEY_F9},       {"kf10", KEY_F10},   {"kf11", KEY_F11},   {"kf12", KEY_F12},
-    {"khome", KEY_HOME},   {"kcuu1", KEY_UP},   {"kpp", KEY_PGUP},   {"kcub1", KEY_LEFT},
-    {"kcuf1", KEY_RIGHT},  {"kend", KEY_END},   {"kcud1", KEY_DOWN}, {"knp", KEY_PGDN},
-    {"kich1", KEY_INS},    {"kdch1", KEY_DEL},  {"kcbt", KEY_SHIFT_TAB},
+    {"kf1", KC_F1},       {"kf2", KC_F2},     {"kf3", KC_F3},     {"kf4", KC_F4},
+    {"kf5", KC_F5},       {"kf6", KC_F6},     {"kf7", KC_F7},     {"kf8", KC_F8},
+    {"kf9", KC_F9},       {"kf10", KC_F10},   {"kf11", KC_F11},   {"kf12", KC_F12},
+    {"khome", KC_HOME},   {"kcuu1", KC_UP},   {"kpp", KC_PGUP},   {"kcub1", KC_LEFT},
+    {"kcuf1", KC_RIGHT},  {"kend", KC_END},   {"kcud1", KC_DOWN}, {"knp", KC_PGDN},
+    {"kich1", KC_INS},    {"kdch1", KC_DEL},  {"kcbt", KC_SHIFT_TAB},
 };
 
 }  // namespace
 }  // namespace quorin
 
-// Only after every use of the keyboard's names: the database's headers define KEY_UP, KEY_HOME
+// Only after every use of the keyboard's names: the database's headers define KC_UP, KC_HOME
 // and others as macros with the database's own codes, which would replace ours.
 #include <curses.h>
 #include <term.h>

@@ -30,28 +30,28 @@ struct KeyForms {
 };
 
 constexpr std::array<KeyForms, NAMED_KEYS> KEY_FORMS = {{
-    {KEY_F1, KEY_SHIFT_F1, KEY_CTRL_F1, KEY_ALT_F1},
-    {KEY_F2, KEY_SHIFT_F2, KEY_CTRL_F2, KEY_ALT_F2},
-    {KEY_F3, KEY_SHIFT_F3, KEY_CTRL_F3, KEY_ALT_F3},
-    {KEY_F4, KEY_SHIFT_F4, KEY_CTRL_F4, KEY_ALT_F4},
-    {KEY_F5, KEY_SHIFT_F5, KEY_CTRL_F5, KEY_ALT_F5},
-    {KEY_F6, KEY_SHIFT_F6, KEY_CTRL_F6, KEY_ALT_F6},
-    {KEY_F7, KEY_SHIFT_F7, KEY_CTRL_F7, KEY_ALT_F7},
-    {KEY_F8, KEY_SHIFT_F8, KEY_CTRL_F8, KEY_ALT_F8},
-    {KEY_F9, KEY_SHIFT_F9, KEY_CTRL_F9, KEY_ALT_F9},
-    {KEY_F10, KEY_SHIFT_F10, KEY_CTRL_F10, KEY_ALT_F10},
-    {KEY_F11, KEY_SHIFT_F11, KEY_CTRL_F11, KEY_ALT_F11},
-    {KEY_F12, KEY_SHIFT_F12, KEY_CTRL_F12, KEY_ALT_F12},
-    {KEY_HOME, KEY_HOME, KEY_CTRL_HOME, KEY_ALT_HOME},  // Shift does not change an editing key
-    {KEY_UP, KEY_UP, KEY_CTRL_UP, KEY_ALT_UP},
-    {KEY_PGUP, KEY_PGUP, KEY_CTRL_PGUP, KEY_ALT_PGUP},
-    {KEY_LEFT, KEY_LEFT, KEY_CTRL_LEFT, KEY_ALT_LEFT},
-    {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_RIGHT, KEY_ALT_RIGHT},
-    {KEY_END, KEY_END, KEY_CTRL_END, KEY_ALT_END},
-    {KEY_DOWN, KEY_DOWN, KEY_CTRL_DOWN, KEY_ALT_DOWN},
-    {KEY_PGDN, KEY_PGDN, KEY_CTRL_PGDN, KEY_ALT_PGDN},
-    {KEY_INS, KEY_INS, KEY_CTRL_INS, KEY_ALT_INS},
-    {KEY_DEL, KEY_DEL, KEY_CTRL_DEL, KEY_ALT_DEL},
+    {KC_F1, KC_SHIFT_F1, KC_CTRL_F1, KC_ALT_F1},
+    {KC_F2, KC_SHIFT_F2, KC_CTRL_F2, KC_ALT_F2},
+    {KC_F3, KC_SHIFT_F3, KC_CTRL_F3, KC_ALT_F3},
+    {KC_F4, KC_SHIFT_F4, KC_CTRL_F4, KC_ALT_F4},
+    {KC_F5, KC_SHIFT_F5, KC_CTRL_F5, KC_ALT_F5},
+    {KC_F6, KC_SHIFT_F6, KC_CTRL_F6, KC_ALT_F6},
+    {KC_F7, KC_SHIFT_F7, KC_CTRL_F7, KC_ALT_F7},
+    {KC_F8, KC_SHIFT_F8, KC_CTRL_F8, KC_ALT_F8},
+    {KC_F9, KC_SHIFT_F9, KC_CTRL_F9, KC_ALT_F9},
+    {KC_F10, KC_SHIFT_F10, KC_CTRL_F10, KC_ALT_F10},
+    {KC_F11, KC_SHIFT_F11, KC_CTRL_F11, KC_ALT_F11},
+    {KC_F12, KC_SHIFT_F12, KC_CTRL_F12, KC_ALT_F12},
+    {KC_HOME, KC_HOME, KC_CTRL_HOME, KC_ALT_HOME},  // Shift does not change an editing key
+    {KC_UP, KC_UP, KC_CTRL_UP, KC_ALT_UP},
+    {KC_PGUP, KC_PGUP, KC_CTRL_PGUP, KC_ALT_PGUP},
+    {KC_LEFT, KC_LEFT, KC_CTRL_LEFT, KC_ALT_LEFT},
+    {KC_RIGHT, KC_RIGHT, KC_CTRL_RIGHT, KC_ALT_RIGHT},
+    {KC_END, KC_END, KC_CTRL_END, KC_ALT_END},
+    {KC_DOWN, KC_DOWN, KC_CTRL_DOWN, KC_ALT_DOWN},
+    {KC_PGDN, KC_PGDN, KC_CTRL_PGDN, KC_ALT_PGDN},
+    {KC_INS, KC_INS, KC_CTRL_INS, KC_ALT_INS},
+    {KC_DEL, KC_DEL, KC_CTRL_DEL, KC_ALT_DEL},
 }};
 
 // rxvt's arrows with a modifier: the final letters 'a' to 'd' (Shift after CSI, Ctrl after SS3).
@@ -130,7 +130,7 @@ int modifiers_of(const std::vector<int>& params) {
 // A complete "ESC [ body final" sequence; 0 when it is no key of ours.
 KeyCode decode_csi(const std::string& body, char final) {
     if (body == "[" && final >= 'A' && final <= 'E') return named(NamedKey(NAMED_F1 + final - 'A'), 0);
-    if (body.empty() && final == 'Z') return KEY_SHIFT_TAB;
+    if (body.empty() && final == 'Z') return KC_SHIFT_TAB;
     if (body.empty() && final >= 'a' && final <= 'd') return named(RXVT_ARROWS[final - 'a'], MOD_SHIFT);
     std::vector<int> params;
     if (!parse_params(body, params)) return 0;
@@ -169,19 +169,19 @@ KeyCode decode_ss3(const std::string& body, char final) {
 // keys without an Alt code.
 KeyCode alt_key(std::uint8_t byte) {
     static constexpr KeyCode LETTERS[26] = {
-        KEY_ALT_A, KEY_ALT_B, KEY_ALT_C, KEY_ALT_D, KEY_ALT_E, KEY_ALT_F, KEY_ALT_G, KEY_ALT_H, KEY_ALT_I,
-        KEY_ALT_J, KEY_ALT_K, KEY_ALT_L, KEY_ALT_M, KEY_ALT_N, KEY_ALT_O, KEY_ALT_P, KEY_ALT_Q, KEY_ALT_R,
-        KEY_ALT_S, KEY_ALT_T, KEY_ALT_U, KEY_ALT_V, KEY_ALT_W, KEY_ALT_X, KEY_ALT_Y, KEY_ALT_Z};
-    static constexpr KeyCode DIGITS[10] = {KEY_ALT_0, KEY_ALT_1, KEY_ALT_2, KEY_ALT_3, KEY_ALT_4,
-                                           KEY_ALT_5, KEY_ALT_6, KEY_ALT_7, KEY_ALT_8, KEY_ALT_9};
-    if (byte == 0x7F || byte == 0x08) return KEY_ALT_BACKSPACE;
-    if (byte == 0x0D) return KEY_ALT_ENTER;
-    if (byte == 0x09) return KEY_ALT_TAB;
+        KC_ALT_A, KC_ALT_B, KC_ALT_C, KC_ALT_D, KC_ALT_E, KC_ALT_F, KC_ALT_G, KC_ALT_H, KC_ALT_I,
+        KC_ALT_J, KC_ALT_K, KC_ALT_L, KC_ALT_M, KC_ALT_N, KC_ALT_O, KC_ALT_P, KC_ALT_Q, KC_ALT_R,
+        KC_ALT_S, KC_ALT_T, KC_ALT_U, KC_ALT_V, KC_ALT_W, KC_ALT_X, KC_ALT_Y, KC_ALT_Z};
+    static constexpr KeyCode DIGITS[10] = {KC_ALT_0, KC_ALT_1, KC_ALT_2, KC_ALT_3, KC_ALT_4,
+                                           KC_ALT_5, KC_ALT_6, KC_ALT_7, KC_ALT_8, KC_ALT_9};
+    if (byte == 0x7F || byte == 0x08) return KC_ALT_BACKSPACE;
+    if (byte == 0x0D) return KC_ALT_ENTER;
+    if (byte == 0x09) return KC_ALT_TAB;
     if (byte >= 'a' && byte <= 'z') return LETTERS[byte - 'a'];
     if (byte >= 'A' && byte <= 'Z') return LETTERS[byte - 'A'];  // Alt and Shift: the same key
     if (byte >= '0' && byte <= '9') return DIGITS[byte - '0'];
-    if (byte == '-') return KEY_ALT_MINUS;
-    if (byte == '=') return KEY_ALT_EQUALS;
+    if (byte == '-') return KC_ALT_MINUS;
+    if (byte == '=') return KC_ALT_EQUALS;
     return 0;
 }
 
@@ -190,7 +190,7 @@ void plain_byte(std::uint8_t byte, std::vector<KeyCode>& keys) {
     if (byte == 0x7F || byte == 0x08) {
         keys.push_back(0x08);
     } else if (byte == 0) {
-        keys.push_back(KEY_CTRL_AT);
+        keys.push_back(KC_CTRL_AT);
     } else {
         keys.push_back(KeyCode(byte));
     }
@@ -286,7 +286,7 @@ void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
         d.pending.clear();
         return;
     }
-    if (d.pending == STATUS_REPORT) return emit_sequence(d, KEY_STATUS_REPORT, keys);
+    if (d.pending == STATUS_REPORT) return emit_sequence(d, KC_STATUS_REPORT, keys);
     bool csi = d.pending[1] == '[';
     std::string body = d.pending.substr(2, d.pending.size() - 3);
     if (csi && d.pending == "\x1b[M") {  // old mouse report: three raw bytes follow
@@ -326,7 +326,7 @@ bool starts(const char* marker, const std::string& bytes) { return std::string(m
 void paste_marker(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
     d.pending += char(byte);
     if (d.pending == PASTE_END || d.pending == STATUS_REPORT) {
-        if (d.pending == STATUS_REPORT) keys.push_back(KEY_STATUS_REPORT);
+        if (d.pending == STATUS_REPORT) keys.push_back(KC_STATUS_REPORT);
         d.in_paste = d.pending != PASTE_END;
         d.pending.clear();
         return;

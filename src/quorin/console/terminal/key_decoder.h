@@ -24,8 +24,8 @@ constexpr long KEY_SEQUENCE_TIMEOUT_MS = 500;
 constexpr long KEY_PASTE_TIMEOUT_MS = 1000;
 // Not a key: the terminal's answer to the status request, which tells the presenter that the
 // terminal has taken everything sent before the request.
-constexpr KeyCode KEY_STATUS_REPORT = 512;
-// The status request whose answer is KEY_STATUS_REPORT (device status report).
+constexpr KeyCode KC_STATUS_REPORT = 512;
+// The status request whose answer is KC_STATUS_REPORT (device status report).
 constexpr char KEY_STATUS_REQUEST[] = "\x1b[5n";
 
 struct KeyDecoder {

@@ -330,7 +330,7 @@ Parking park(TerminalShadow& shadow, const Frame& frame, int first, ColourMode m
     const int row = first / SCREEN_COLS, col = first % SCREEN_COLS;
     const Cell cell = frame.cells[std::size_t(first)];
     const TerminalShadow::Saved& saved = shadow.saved;
-    if (saved.valid && saved.cursor_visible && saved.row == row) {
+    if (saved.valid && saved.cursor_shown && saved.row == row) {
         cells += RESTORE_CURSOR;
         cursor_restored(shadow, saved.row, saved.col, saved.pen_attr, true);
         return Parking::RESTORED;
@@ -339,7 +339,7 @@ Parking park(TerminalShadow& shadow, const Frame& frame, int first, ColourMode m
     move_to(shadow, row, col, cells);
     set_pen(shadow, cell.attr, mode, cells);
     cells += SAVE_CURSOR;
-    shadow.saved = {true, row, col, cell.attr, shadow.cursor_visible};
+    shadow.saved = {true, row, col, cell.attr, shadow.cursor_shown};
     return Parking::SAVED_HERE;
 }
 
@@ -410,14 +410,14 @@ void return_by_restore(TerminalShadow& shadow, const CursorStart& start, std::st
     out += SAVE_CURSOR + cells + RESTORE_CURSOR;
     cells.clear();
     cursor_restored(shadow, start.row, start.col, start.pen, start.pen_known);
-    shadow.saved = {start.pen_known, start.row, start.col, start.pen, shadow.cursor_visible};
+    shadow.saved = {start.pen_known, start.row, start.col, start.pen, shadow.cursor_shown};
 }
 
 // The cursor to its place in the frame, shown.
 void cursor_show_at(TerminalShadow& shadow, const Frame& frame, std::string& out) {
     move_to(shadow, frame.cursor_row, frame.cursor_col, out);
-    if (!shadow.cursor_known || !shadow.cursor_visible) out += "\x1b[?25h";
-    shadow.cursor_visible = true;
+    if (!shadow.cursor_known || !shadow.cursor_shown) out += "\x1b[?25h";
+    shadow.cursor_shown = true;
     shadow.cursor_known = true;
 }
 
@@ -473,9 +473,9 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     if (repaint) forget_terminal(shadow, traits, out);
     bool show = in_view(frame.view, frame.cursor_row, frame.cursor_col);
     // Hide the cursor first when it is to go, so it does not run along the updated cells.
-    if (!show && (!shadow.cursor_known || shadow.cursor_visible)) {
+    if (!show && (!shadow.cursor_known || shadow.cursor_shown)) {
         out += "\x1b[?25l";
-        shadow.cursor_visible = false;
+        shadow.cursor_shown = false;
         shadow.cursor_known = true;
     }
     const CursorStart start{shadow.row, shadow.col, shadow.pen_attr, shadow.pen_known};
@@ -492,12 +492,12 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     // whatever a terminal saves with it), so that nothing else it is sent comes out as lines.
     set_line_drawing(shadow, false, traits.glyphs, cells);
     // A visible cursor that would flicker across many places is hidden while they are drawn.
-    bool hide_while_drawing = show && shadow.cursor_known && shadow.cursor_visible && jumps > 3;
+    bool hide_while_drawing = show && shadow.cursor_known && shadow.cursor_shown && jumps > 3;
     if (hide_while_drawing) {
         out += "\x1b[?25l";
-        shadow.cursor_visible = false;
+        shadow.cursor_shown = false;
     }
-    if (parking == Parking::SAVED_HERE) shadow.saved.cursor_visible = shadow.cursor_visible;
+    if (parking == Parking::SAVED_HERE) shadow.saved.cursor_shown = shadow.cursor_shown;
     if (away && parking == Parking::NONE) return_by_restore(shadow, start, cells, out);
     if (away) shadow.last_away_row = first / SCREEN_COLS;
     out += cells;

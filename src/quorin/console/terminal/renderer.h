@@ -32,7 +32,7 @@ struct TerminalShadow {
     std::array<Cell, SCREEN_CELLS> cells{};
     bool valid = false;
     int row = -1, col = -1;      // the terminal's cursor; -1: not known (after a deferred wrap)
-    bool cursor_visible = true;  // as last set
+    bool cursor_shown = true;  // as last set
     bool cursor_known = false;   // false until visibility has been set once
     std::uint8_t pen_attr = 0;   // the attribute whose SGR state is in force
     bool pen_known = false;
@@ -42,7 +42,7 @@ struct TerminalShadow {
         bool valid = false;
         int row = 0, col = 0;
         std::uint8_t pen_attr = 0;
-        bool cursor_visible = false;  // some terminals restore the cursor's visibility too
+        bool cursor_shown = false;  // some terminals restore the cursor's visibility too
     } saved;
     int last_away_row = -1;  // the row of the last update made away from a cursor that stayed
     TerminalView view;       // where the cells above stand on the terminal

@@ -30,8 +30,8 @@ namespace {
 // program before this one, or one writing over the screen, may have left otherwise; cleared.
 constexpr char CLEAR_BYTES[] = "\x1b[0m\x0f\x1b(B\x1b[H\x1b[2J";
 
-constexpr KeyCode KEY_CTRL_L = 12;
-constexpr KeyCode KEY_CTRL_Z = 26;
+constexpr KeyCode KC_CTRL_L = 12;
+constexpr KeyCode KC_CTRL_Z = 26;
 
 void write_all(const std::string& bytes) { terminal_write(bytes.data(), bytes.size()); }
 
@@ -107,7 +107,7 @@ public:
         }
     }
 
-    void bell() override { bell_pending_ = true; }
+    void ring_bell() override { bell_pending_ = true; }
 
     void leave() override {
         if (left_) return;
@@ -198,7 +198,7 @@ private:
         time_escapes();
         long arrived = 0;
         if (!terminal_read_keys(STDIN_FILENO, decoder_, timeout_ms, early_keys_, arrived)) input_lost();
-        auto answers = std::remove(early_keys_.begin(), early_keys_.end(), KEY_STATUS_REPORT);
+        auto answers = std::remove(early_keys_.begin(), early_keys_.end(), KC_STATUS_REPORT);
         for (auto it = answers; it != early_keys_.end(); ++it) pacing_.answered(arrived);
         time_escapes();
         early_keys_.erase(answers, early_keys_.end());
@@ -273,17 +273,17 @@ private:
             bytes.clear();
         };
         for (KeyCode key : keys) {
-            if (key == KEY_CTRL_C && options_.interrupt) {
+            if (key == KC_CTRL_C && options_.interrupt) {
                 keys_so_far_first();
                 options_.interrupt();
-            } else if (key == KEY_CTRL_Z && options_.suspend) {
+            } else if (key == KC_CTRL_Z && options_.suspend) {
                 keys_so_far_first();
                 flush(Moment::DRAWING, Send::NOW);
                 await_answers();
                 terminal_suspend();
-            } else if (key == KEY_CTRL_L && options_.repaint) {
+            } else if (key == KC_CTRL_L && options_.repaint) {
                 repaint_pending_ = true;
-            } else if (key == KEY_STATUS_REPORT) {
+            } else if (key == KC_STATUS_REPORT) {
                 pacing_.answered(arrived_ms_);
                 time_escapes();
             } else if (!too_small_) {
