@@ -31,9 +31,9 @@ std::string screen_row(int row) {
 
 KeyCode decode(const std::string& bytes) {
     KeyDecoder decoder;
-    std::vector<KeyCode> keys;
-    for (char byte : bytes) key_decode(decoder, std::uint8_t(byte), 0, keys);
-    return keys.size() == 1 ? keys[0] : -1;
+    std::vector<InputEvent> events;
+    for (char byte : bytes) key_decode(decoder, std::uint8_t(byte), 0, events);
+    return events.size() == 1 && events[0].kind == InputKind::KEY ? events[0].key : -1;
 }
 
 }  // namespace

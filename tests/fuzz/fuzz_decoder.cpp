@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Any byte stream, with any timing, into the terminal input decoder: every key that comes out
-// is a character 1-255, an extended key 256-511 or the terminal's status report, no unfinished
+// Any byte stream, with any timing, into the terminal input decoder: every key and pasted
+// character that comes out is a character 1-255 or an extended key 256-511, no unfinished
 // sequence grows without bound, and once enough quiet time has passed nothing is left pending.
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::size_t LONGEST_PENDING = 64;
 
-void check(const KeyDecoder& decoder, const std::vector<KeyCode>& keys) {
-    for (KeyCode key : keys)
-        if ((key < 1 || key > 511) && key != KC_STATUS_REPORT) std::abort();
+void check(const KeyDecoder& decoder, const std::vector<InputEvent>& events) {
+    for (const InputEvent& event : events)
+        if (event.kind != InputKind::ANSWER && (event.key < 1 || event.key > 511)) std::abort();
     if (decoder.pending.size() > LONGEST_PENDING) std::abort();
 }
 
@@ -25,18 +25,19 @@ void check(const KeyDecoder& decoder, const std::vector<KeyCode>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     KeyDecoder decoder;
     key_decoder_add(decoder, "\x1b[11~", 256 + 0x3B);  // a terminal-specific F1, as terminfo adds
-    std::vector<KeyCode> keys;
+    std::vector<InputEvent> keys;
     // Each byte is preceded by a timing byte: mostly back to back, sometimes a pause that may
     // cross the escape delay or the sequence timeout.
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         std::uint8_t timing = data[i];
         long elapsed = timing < 200 ? timing % 4 : (timing - 200) * 10;
-        if (timing % 7 == 0) key_decode_idle(decoder, elapsed, keys);
+        if (timing % 7 == 0) key_decode_pause(decoder, elapsed, keys);
         key_decode(decoder, data[i + 1], elapsed, keys);
         check(decoder, keys);
     }
-    key_decode_idle(decoder, std::max({KEY_SEQUENCE_TIMEOUT_MS, KEY_ESCAPE_DELAY_MS, KEY_PASTE_TIMEOUT_MS}), keys);
+    key_decode_pause(decoder, std::max({KEY_SEQUENCE_TIMEOUT_MS, KEY_ESCAPE_DELAY_MS, KEY_PASTE_TIMEOUT_MS}), keys);
     check(decoder, keys);
-    if (!decoder.pending.empty() || key_decoder_deadline(decoder) != -1) std::abort();
+    if (!decoder.pending.empty() || decoder.state != DecoderState::GROUND || key_decoder_pause_limit(decoder) != -1)
+        std::abort();
     return 0;
 }

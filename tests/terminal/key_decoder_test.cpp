@@ -15,11 +15,25 @@ namespace {
 
 constexpr KeyCode ext(int scan) { return KeyCode(256 + scan); }
 
+// The tables give what comes out as codes: keys and pasted characters as their key codes, the
+// terminal's answer to the status request as STATUS_ANSWER. InputKinds tells the kinds apart.
+constexpr KeyCode STATUS_ANSWER = -1;
+
+std::vector<KeyCode> codes(const std::vector<InputEvent>& events) {
+    std::vector<KeyCode> keys;
+    for (const InputEvent& event : events) keys.push_back(event.kind == InputKind::ANSWER ? STATUS_ANSWER : event.key);
+    return keys;
+}
+
+std::vector<InputEvent> decode_events(KeyDecoder& decoder, const std::string& bytes, long gap_ms = 0) {
+    std::vector<InputEvent> events;
+    for (char c : bytes) key_decode(decoder, std::uint8_t(c), gap_ms, events);
+    return events;
+}
+
 // Feeds `bytes` one at a time, `gap_ms` apart, and returns the keys that came out.
 std::vector<KeyCode> decode(KeyDecoder& decoder, const std::string& bytes, long gap_ms = 0) {
-    std::vector<KeyCode> keys;
-    for (char c : bytes) key_decode(decoder, std::uint8_t(c), gap_ms, keys);
-    return keys;
+    return codes(decode_events(decoder, bytes, gap_ms));
 }
 
 std::vector<KeyCode> decode(const std::string& bytes, long gap_ms = 0) {
@@ -113,7 +127,7 @@ const std::vector<Case> KEY_TABLE = {
     {"overlong sequence", "\x1b[" + std::string(200, '1') + "~r", {'r'}},
     {"sequence cut by a control byte", "\x1b[1\rs", {13, 's'}},
     {"keys back to back", "\x1b[A\x1bOPab\x1b[6~", {ext(0x48), ext(0x3B), 'a', 'b', ext(0x51)}},
-    {"the terminal's status report is no key", "\x1b[0n", {KC_STATUS_REPORT}},
+    {"the terminal's status report is no key", "\x1b[0n", {STATUS_ANSWER}},
     {"paste: control characters are dropped, Esc too",
      "\x1b[200~e:\\one\x1b" "e:\\two\r\n\t\x03\x7f\b\x1b[201~x",
      {'e', ':', '\\', 'o', 'n', 'e', 'e', ':', '\\', 't', 'w', 'o', 'x'}},
@@ -121,7 +135,7 @@ const std::vector<Case> KEY_TABLE = {
     {"paste: utf-8 typed, c1 controls dropped", "\x1b[200~\xc3\xa9\xc2\x85\xc2\x9b[B\x1b[201~", {0x82, '[', 'B'}},
     {"paste: Esc just before the end marker", "\x1b[200~a\x1b\x1b[201~\r", {'a', 13}},
     {"paste: an end marker cut short is text", "\x1b[200~a\x1b[20x\x1b[201~\r", {'a', '[', '2', '0', 'x', 13}},
-    {"paste: the status report inside it", "\x1b[200~a\x1b[0nb\x1b[201~", {'a', KC_STATUS_REPORT, 'b'}},
+    {"paste: the status report inside it", "\x1b[200~a\x1b[0nb\x1b[201~", {'a', STATUS_ANSWER, 'b'}},
     {"paste: empty, then keys act again", "\x1b[200~\x1b[201~\x1b[A\x1b", {ext(0x48)}},
 };
 
@@ -136,39 +150,39 @@ TEST(KeyDecoder, EveryFormOfEveryKeyByteByByte) {
 
 TEST(KeyDecoder, LoneEscapeIsEscOnlyOnceTheDelayHasPassed) {
     KeyDecoder decoder;
-    std::vector<KeyCode> keys = decode(decoder, "\x1b");
-    EXPECT_TRUE(keys.empty());
-    EXPECT_EQ(key_decoder_deadline(decoder), KEY_ESCAPE_DELAY_MS);
-    key_decode_idle(decoder, KEY_ESCAPE_DELAY_MS - 1, keys);
-    EXPECT_TRUE(keys.empty());
-    key_decode_idle(decoder, KEY_ESCAPE_DELAY_MS, keys);
-    EXPECT_EQ(keys, std::vector<KeyCode>{27});
-    EXPECT_EQ(key_decoder_deadline(decoder), -1);
+    std::vector<InputEvent> events = decode_events(decoder, "\x1b");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(key_decoder_pause_limit(decoder), KEY_ESCAPE_DELAY_MS);
+    key_decode_pause(decoder, KEY_ESCAPE_DELAY_MS - 1, events);
+    EXPECT_TRUE(events.empty());
+    key_decode_pause(decoder, KEY_ESCAPE_DELAY_MS, events);
+    EXPECT_EQ(events, std::vector<InputEvent>{InputEvent::typed(27)});
+    EXPECT_EQ(key_decoder_pause_limit(decoder), -1);
 }
 
 TEST(KeyDecoder, BytesAfterTheEscapeDelayAreKeysOfTheirOwn) {
     KeyDecoder decoder;
-    std::vector<KeyCode> keys = decode(decoder, "\x1b");
-    key_decode(decoder, '[', KEY_ESCAPE_DELAY_MS, keys);
-    key_decode(decoder, 'A', 0, keys);
-    EXPECT_EQ(keys, (std::vector<KeyCode>{27, '[', 'A'}));
+    std::vector<InputEvent> events = decode_events(decoder, "\x1b");
+    key_decode(decoder, '[', KEY_ESCAPE_DELAY_MS, events);
+    key_decode(decoder, 'A', 0, events);
+    EXPECT_EQ(codes(events), (std::vector<KeyCode>{27, '[', 'A'}));
 }
 
 TEST(KeyDecoder, TwoEscapesAreTwoEscKeys) {
     KeyDecoder decoder;
-    std::vector<KeyCode> keys = decode(decoder, "\x1b\x1b");
-    EXPECT_EQ(keys, std::vector<KeyCode>{27});
-    key_decode_idle(decoder, KEY_ESCAPE_DELAY_MS, keys);
-    EXPECT_EQ(keys, (std::vector<KeyCode>{27, 27}));
+    std::vector<InputEvent> events = decode_events(decoder, "\x1b\x1b");
+    EXPECT_EQ(codes(events), std::vector<KeyCode>{27});
+    key_decode_pause(decoder, KEY_ESCAPE_DELAY_MS, events);
+    EXPECT_EQ(codes(events), (std::vector<KeyCode>{27, 27}));
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedAfterItsTimeout) {
     KeyDecoder decoder;
-    std::vector<KeyCode> keys = decode(decoder, "\x1b[1;");
-    key_decode_idle(decoder, KEY_SEQUENCE_TIMEOUT_MS - 1, keys);
-    EXPECT_EQ(key_decoder_deadline(decoder), KEY_SEQUENCE_TIMEOUT_MS);
-    key_decode_idle(decoder, KEY_SEQUENCE_TIMEOUT_MS, keys);
-    EXPECT_TRUE(keys.empty());
+    std::vector<InputEvent> events = decode_events(decoder, "\x1b[1;");
+    key_decode_pause(decoder, KEY_SEQUENCE_TIMEOUT_MS - 1, events);
+    EXPECT_EQ(key_decoder_pause_limit(decoder), KEY_SEQUENCE_TIMEOUT_MS);
+    key_decode_pause(decoder, KEY_SEQUENCE_TIMEOUT_MS, events);
+    EXPECT_TRUE(events.empty());
     EXPECT_EQ(decode(decoder, "5"), std::vector<KeyCode>{'5'});
 }
 
@@ -179,6 +193,18 @@ TEST(KeyDecoder, TerminalDatabaseStringsAreRecognised) {
     EXPECT_EQ(decode(decoder, "\x1b[[Z\x7f"), (std::vector<KeyCode>{ext(0x85), 8}));
     key_decoder_clear(decoder);
     EXPECT_EQ(decode(decoder, "\x1b[[Z"), std::vector<KeyCode>{ext(0x85)});
+}
+
+// What the tables give as codes comes out as events of their kinds: keys, pasted characters
+// and the terminal's answers, also when an answer comes in the middle of a paste.
+TEST(KeyDecoder, InputKinds) {
+    KeyDecoder decoder;
+    const std::vector<InputEvent> expected = {
+        InputEvent::typed('a'),         InputEvent::answered(TerminalAnswer::STATUS),
+        InputEvent::pasted('b'),        InputEvent::answered(TerminalAnswer::STATUS),
+        InputEvent::pasted(0x82),       InputEvent::typed(ext(0x48)),
+    };
+    EXPECT_EQ(decode_events(decoder, "a\x1b[0n\x1b[200~b\x1b[0n\xc3\xa9\x1b[201~\x1b[A"), expected);
 }
 
 // A read of the presenter (bytes that were waiting, and the time of the read) or a look that
@@ -198,16 +224,16 @@ struct SplitCase {
 std::vector<KeyCode> run_events(const SplitCase& c) {
     KeyDecoder decoder;
     decoder.escape_delay_ms = c.escape_delay_ms;
-    std::vector<KeyCode> keys;
+    std::vector<InputEvent> events;
     for (const Event& e : c.events) {
         if (e.bytes.empty()) {
-            key_decode_quiet(decoder, e.at_ms, keys);
+            key_decode_seen_empty(decoder, e.at_ms, events);
         } else {
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(e.bytes.data());
-            key_decode_read(decoder, bytes, e.bytes.size(), e.at_ms, keys);
+            key_decode_read(decoder, bytes, e.bytes.size(), e.at_ms, events);
         }
     }
-    return keys;
+    return codes(events);
 }
 
 // Keys given as runs of one key: {{'a', 3}, {'b', 1}} is a, a, a, b.
@@ -262,12 +288,12 @@ TEST(KeyDecoder, BytesSplitAcrossReadsAndLateArrivals) {
 TEST(KeyDecoder, DueTimeFollowsTheLastReadAndTheEscapeDelay) {
     KeyDecoder decoder;
     decoder.escape_delay_ms = 80;
-    std::vector<KeyCode> keys;
-    EXPECT_EQ(key_decoder_due(decoder), -1);
+    std::vector<InputEvent> keys;
+    EXPECT_EQ(key_decoder_due_at(decoder), -1);
     key_decode_read(decoder, reinterpret_cast<const std::uint8_t*>("\x1b"), 1, 1000, keys);
-    EXPECT_EQ(key_decoder_due(decoder), 1080);
+    EXPECT_EQ(key_decoder_due_at(decoder), 1080);
     key_decode_read(decoder, reinterpret_cast<const std::uint8_t*>("["), 1, 1010, keys);
-    EXPECT_EQ(key_decoder_due(decoder), 1010 + KEY_SEQUENCE_TIMEOUT_MS);
+    EXPECT_EQ(key_decoder_due_at(decoder), 1010 + KEY_SEQUENCE_TIMEOUT_MS);
 }
 
 TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
@@ -395,7 +421,7 @@ TEST(KeyDecoder, RecoversFromAnyGarbage) {
     for (int round = 0; round < 2000; ++round) {
         SCOPED_TRACE(round);
         KeyDecoder decoder;
-        std::vector<KeyCode> keys;
+        std::vector<InputEvent> keys;
         int length = 1 + int(random() % 40);
         for (int i = 0; i < length; ++i) {
             // Mostly the bytes sequences are made of, so that half-finished ones are common.
@@ -404,12 +430,12 @@ TEST(KeyDecoder, RecoversFromAnyGarbage) {
             key_decode(decoder, byte, long(random() % 30), keys);
             ASSERT_LE(decoder.pending.size(), 70u);
         }
-        for (KeyCode key : keys) ASSERT_TRUE(key > 0 && key < 512);
-        key_decode_idle(decoder, KEY_SEQUENCE_TIMEOUT_MS, keys);
+        for (const InputEvent& event : keys) ASSERT_TRUE(event.kind == InputKind::ANSWER || (event.key > 0 && event.key < 512));
+        key_decode_pause(decoder, KEY_SEQUENCE_TIMEOUT_MS, keys);
         keys.clear();
         key_decode(decoder, 0x1B, KEY_SEQUENCE_TIMEOUT_MS, keys);
         for (char c : std::string("[6~")) key_decode(decoder, std::uint8_t(c), 0, keys);
-        EXPECT_EQ(keys, std::vector<KeyCode>{ext(0x51)});
+        EXPECT_EQ(keys, std::vector<InputEvent>{InputEvent::typed(ext(0x51))});
     }
 }
 

@@ -186,14 +186,10 @@ KeyCode alt_key(std::uint8_t byte) {
 }
 
 // A single byte that is not part of a sequence.
-void plain_byte(std::uint8_t byte, std::vector<KeyCode>& keys) {
-    if (byte == 0x7F || byte == 0x08) {
-        keys.push_back(0x08);
-    } else if (byte == 0) {
-        keys.push_back(KC_CTRL_AT);
-    } else {
-        keys.push_back(KeyCode(byte));
-    }
+KeyCode plain_key(std::uint8_t byte) {
+    if (byte == 0x7F || byte == 0x08) return 0x08;
+    if (byte == 0) return KC_CTRL_AT;
+    return KeyCode(byte);
 }
 
 std::size_t utf8_length(std::uint8_t lead) {
@@ -203,12 +199,12 @@ std::size_t utf8_length(std::uint8_t lead) {
     return 0;
 }
 
-void finish_utf8(const std::string& bytes, std::vector<KeyCode>& keys) {
+// The code page 437 character of a complete UTF-8 character; 0 when it has none.
+int utf8_character(const std::string& bytes) {
     auto lead = std::uint8_t(bytes[0]);
     char32_t cp = lead & (0x3F >> (bytes.size() - 1));
     for (std::size_t i = 1; i < bytes.size(); ++i) cp = (cp << 6) | (std::uint8_t(bytes[i]) & 0x3F);
-    int ch = cp437_from_unicode(cp);
-    if (ch > 0) keys.push_back(KeyCode(ch));
+    return std::max(0, cp437_from_unicode(cp));
 }
 
 // Esc and one of these begins a string that a terminal sends as a report (OSC, APC, PM). The
@@ -217,136 +213,169 @@ void finish_utf8(const std::string& bytes, std::vector<KeyCode>& keys) {
 // letter send, and read as a string it would swallow every key typed after it.
 bool is_string_introducer(char c) { return c == ']' || c == '_' || c == '^'; }
 
-// Starts decoding a byte with nothing pending.
-void start(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
-    if (byte == ESC || utf8_length(byte) > 0) {
-        d.pending.assign(1, char(byte));
-    } else if (byte >= 0x80) {
-        // A stray continuation byte or an 8-bit control: not a key.
-    } else {
-        plain_byte(byte, keys);
+// The decoder and the events it hands out, for the handlers of the states below.
+struct Step {
+    KeyDecoder& d;
+    std::vector<InputEvent>& events;
+
+    void key(KeyCode key) { events.push_back(InputEvent::typed(key)); }
+    void pasted(KeyCode character) { events.push_back(InputEvent::pasted(character)); }
+    void answer(TerminalAnswer answer) { events.push_back(InputEvent::answered(answer)); }
+    // Moves to `state` with `bytes` pending.
+    void enter(DecoderState state, std::string bytes = {}) {
+        d.state = state;
+        d.pending = std::move(bytes);
     }
+};
+
+void ground(Step& s, std::uint8_t byte);
+void paste(Step& s, std::uint8_t byte);
+
+// GROUND: a byte with nothing pending.
+void ground(Step& s, std::uint8_t byte) {
+    if (byte == ESC) {
+        s.enter(DecoderState::ESCAPE, std::string(1, char(ESC)));
+    } else if (utf8_length(byte) > 0) {
+        s.enter(DecoderState::CHARACTER, std::string(1, char(byte)));
+    } else if (byte < 0x80) {
+        s.key(plain_key(byte));
+    }
+    // Else a stray continuation byte or an 8-bit control: not a key.
 }
 
-// The byte after a lone Esc.
-void after_escape(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
-    if (byte == '[' || byte == 'O' || is_string_introducer(char(byte))) {
-        d.pending += char(byte);
-        return;
-    }
-    d.pending.clear();
-    if (KeyCode alt = alt_key(byte)) {
-        keys.push_back(alt);
-        return;
-    }
+// ESCAPE: the byte after a lone Esc.
+void after_escape(Step& s, std::uint8_t byte) {
+    if (byte == '[' || byte == 'O') return s.enter(DecoderState::SEQUENCE, s.d.pending + char(byte));
+    if (is_string_introducer(char(byte))) return s.enter(DecoderState::STRING);
+    s.enter(DecoderState::GROUND);
+    if (KeyCode alt = alt_key(byte)) return s.key(alt);
     if (byte == ESC) {  // Esc pressed twice: the first is Esc, the second waits for its delay
-        keys.push_back(ESC);
-        d.pending.assign(1, char(ESC));
-        return;
+        s.key(ESC);
+        return s.enter(DecoderState::ESCAPE, std::string(1, char(ESC)));
     }
     // Any other key this soon after Esc is Alt held with a key that has no code here (Alt and
     // ".", Alt and "e acute"): dropped whole. Read as Esc and the key, it would end the editing.
-    if (utf8_length(byte) > 0) {
-        d.pending.assign(1, char(byte));
-        d.drop_character = true;
-    }
+    if (utf8_length(byte) > 0) s.enter(DecoderState::ALT_CHARACTER, std::string(1, char(byte)));
 }
 
-// A byte inside "ESC ] ... BEL" or "ESC ] ... ESC \" (terminal reports): all of it dropped.
-void in_string(KeyDecoder& d, std::uint8_t byte) {
-    bool after_esc = d.pending.size() == 3;
-    if (byte == 0x07 || (after_esc && byte == '\\')) {
-        d.pending.clear();
-    } else {
-        d.pending.resize(2);
-        if (byte == ESC) d.pending += char(ESC);
-    }
+// STRING and STRING_ESCAPE: "ESC ] ... BEL" or "ESC ] ... ESC \" (terminal reports), all of
+// it dropped.
+void in_string(Step& s, std::uint8_t byte) {
+    const bool after_esc = s.d.state == DecoderState::STRING_ESCAPE;
+    if (byte == 0x07 || (after_esc && byte == '\\'))
+        s.enter(DecoderState::GROUND);
+    else
+        s.enter(byte == ESC ? DecoderState::STRING_ESCAPE : DecoderState::STRING);
 }
 
-void emit_sequence(KeyDecoder& d, KeyCode key, std::vector<KeyCode>& keys) {
-    d.pending.clear();
-    if (key != 0) keys.push_back(key);
+void emit_sequence(Step& s, KeyCode key) {
+    s.enter(DecoderState::GROUND);
+    if (key != 0) s.key(key);
 }
 
-// A byte inside "ESC [" or "ESC O".
-void in_sequence(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+// SEQUENCE: a byte inside "ESC [" or "ESC O".
+void in_sequence(Step& s, std::uint8_t byte) {
+    KeyDecoder& d = s.d;
     if (byte < 0x20 || byte >= 0x7F) {  // not part of any sequence: the sequence was cut short
-        d.pending.clear();
-        if (byte == ESC)
-            d.pending.assign(1, char(ESC));
-        else
-            start(d, byte, keys);
-        return;
+        s.enter(DecoderState::GROUND);
+        return ground(s, byte);
     }
     d.pending += char(byte);
     if (auto found = d.key_strings.find(d.pending); found != d.key_strings.end())
-        return emit_sequence(d, found->second, keys);
-    if (d.pending == PASTE_START) {
-        d.in_paste = true;
-        d.pending.clear();
-        return;
+        return emit_sequence(s, found->second);
+    if (d.pending == PASTE_START) return s.enter(DecoderState::PASTE);
+    if (d.pending == STATUS_REPORT) {
+        s.enter(DecoderState::GROUND);
+        return s.answer(TerminalAnswer::STATUS);
     }
-    if (d.pending == STATUS_REPORT) return emit_sequence(d, KC_STATUS_REPORT, keys);
-    bool csi = d.pending[1] == '[';
-    std::string body = d.pending.substr(2, d.pending.size() - 3);
+    const bool csi = d.pending[1] == '[';
     if (csi && d.pending == "\x1b[M") {  // old mouse report: three raw bytes follow
-        d.pending.clear();
+        s.enter(DecoderState::MOUSE_BYTES);
         d.mouse_bytes_left = 3;
         return;
     }
     if (csi && d.pending == "\x1b[[") return;  // Linux console function key: one more byte
-    bool final = byte >= 0x40 || (csi && byte == '$');
+    const bool final = byte >= 0x40 || (csi && byte == '$');
     if (!final) {
         if (d.pending.size() > MAX_SEQUENCE) d.pending.resize(2);  // keep skipping to the end
         return;
     }
-    emit_sequence(d, csi ? decode_csi(body, char(byte)) : decode_ss3(body, char(byte)), keys);
+    const std::string body = d.pending.substr(2, d.pending.size() - 3);
+    emit_sequence(s, csi ? decode_csi(body, char(byte)) : decode_ss3(body, char(byte)));
 }
 
-void in_paste(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys);
+// MOUSE_BYTES: a raw byte of an old-style mouse report.
+void in_mouse_bytes(Step& s) {
+    if (--s.d.mouse_bytes_left == 0) s.enter(DecoderState::GROUND);
+}
 
-void in_utf8(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+// CHARACTER, ALT_CHARACTER and PASTE_CHARACTER: a byte after the first of a UTF-8 character.
+void in_character(Step& s, std::uint8_t byte) {
+    const bool pasting = s.d.state == DecoderState::PASTE_CHARACTER;
+    const DecoderState after = pasting ? DecoderState::PASTE : DecoderState::GROUND;
     if ((byte & 0xC0) != 0x80) {  // cut short: drop what came, decode the new byte afresh
-        d.pending.clear();
-        d.drop_character = false;
-        d.in_paste ? in_paste(d, byte, keys) : start(d, byte, keys);
-        return;
+        s.enter(after);
+        return pasting ? paste(s, byte) : ground(s, byte);
     }
-    d.pending += char(byte);
-    if (d.pending.size() < utf8_length(std::uint8_t(d.pending[0]))) return;
-    if (!d.drop_character) finish_utf8(d.pending, keys);
-    d.pending.clear();
-    d.drop_character = false;
+    s.d.pending += char(byte);
+    if (s.d.pending.size() < utf8_length(std::uint8_t(s.d.pending[0]))) return;
+    const int character = utf8_character(s.d.pending);
+    const bool dropped = s.d.state == DecoderState::ALT_CHARACTER;
+    s.enter(after);
+    if (character == 0 || dropped) return;
+    pasting ? s.pasted(KeyCode(character)) : s.key(KeyCode(character));
 }
 
 bool starts(const char* marker, const std::string& bytes) { return std::string(marker).rfind(bytes, 0) == 0; }
 
-// A byte after an Esc inside a paste: the end marker, the terminal's status report (which may
-// come in the middle of a long paste), or pasted text after an Esc that is dropped.
-void paste_marker(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
+// PASTE_ESCAPE: a byte after an Esc inside a paste: the end marker, the terminal's status
+// report (which may come in the middle of a long paste), or pasted text after an Esc that is
+// dropped.
+void paste_marker(Step& s, std::uint8_t byte) {
+    KeyDecoder& d = s.d;
     d.pending += char(byte);
-    if (d.pending == PASTE_END || d.pending == STATUS_REPORT) {
-        if (d.pending == STATUS_REPORT) keys.push_back(KC_STATUS_REPORT);
-        d.in_paste = d.pending != PASTE_END;
-        d.pending.clear();
-        return;
+    if (d.pending == PASTE_END) return s.enter(DecoderState::GROUND);
+    if (d.pending == STATUS_REPORT) {
+        s.enter(DecoderState::PASTE);
+        return s.answer(TerminalAnswer::STATUS);
     }
     if (starts(PASTE_END, d.pending) || starts(STATUS_REPORT, d.pending)) return;
-    std::string text = d.pending.substr(1);
-    d.pending.clear();
-    for (char c : text) in_paste(d, std::uint8_t(c), keys);
+    const std::string text = d.pending.substr(1);
+    s.enter(DecoderState::PASTE);
+    for (char c : text) paste(s, std::uint8_t(c));
 }
 
-// A byte of a bracketed paste: printable characters are typed, every control character
+// PASTE: a byte of a bracketed paste: printable characters are pasted, every control character
 // (C0, DEL, C1, Esc) is dropped, so nothing pasted acts as Enter, Tab, Esc or Ctrl-C.
-void in_paste(KeyDecoder& d, std::uint8_t byte, std::vector<KeyCode>& keys) {
-    if (!d.pending.empty() && std::uint8_t(d.pending[0]) == ESC) return paste_marker(d, byte, keys);
-    if (!d.pending.empty()) return in_utf8(d, byte, keys);
-    if (byte == ESC || utf8_length(byte) > 0) {
-        d.pending.assign(1, char(byte));
+void paste(Step& s, std::uint8_t byte) {
+    if (byte == ESC) {
+        s.enter(DecoderState::PASTE_ESCAPE, std::string(1, char(ESC)));
+    } else if (utf8_length(byte) > 0) {
+        s.enter(DecoderState::PASTE_CHARACTER, std::string(1, char(byte)));
     } else if (byte >= 0x20 && byte < 0x7F) {
-        keys.push_back(KeyCode(byte));
+        s.pasted(KeyCode(byte));
     }
+}
+
+void decode_byte(Step& s, std::uint8_t byte) {
+    switch (s.d.state) {
+        case DecoderState::GROUND: return ground(s, byte);
+        case DecoderState::ESCAPE: return after_escape(s, byte);
+        case DecoderState::SEQUENCE: return in_sequence(s, byte);
+        case DecoderState::STRING:
+        case DecoderState::STRING_ESCAPE: return in_string(s, byte);
+        case DecoderState::CHARACTER:
+        case DecoderState::ALT_CHARACTER:
+        case DecoderState::PASTE_CHARACTER: return in_character(s, byte);
+        case DecoderState::MOUSE_BYTES: return in_mouse_bytes(s);
+        case DecoderState::PASTE: return paste(s, byte);
+        case DecoderState::PASTE_ESCAPE: return paste_marker(s, byte);
+    }
+}
+
+bool in_paste(DecoderState state) {
+    return state == DecoderState::PASTE || state == DecoderState::PASTE_ESCAPE ||
+           state == DecoderState::PASTE_CHARACTER;
 }
 
 }  // namespace
@@ -363,64 +392,55 @@ long key_escape_delay(const char* escdelay) {
 }
 
 void key_decoder_clear(KeyDecoder& decoder) {
+    decoder.state = DecoderState::GROUND;
     decoder.pending.clear();
-    decoder.drop_character = false;
     decoder.mouse_bytes_left = 0;
-    decoder.in_paste = false;
 }
 
 void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode key) {
     if (sequence.size() >= 2 && sequence[0] == char(ESC)) decoder.key_strings[sequence] = key;
 }
 
-void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<KeyCode>& keys) {
+void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<InputEvent>& events) {
     // A byte that came with the one before is part of its sequence, even with no escape delay.
-    if (elapsed_ms > 0) key_decode_idle(d, elapsed_ms, keys);
-    if (d.mouse_bytes_left > 0) {
-        --d.mouse_bytes_left;
-        return;
-    }
-    if (d.in_paste) return in_paste(d, byte, keys);
-    if (d.pending.empty()) return start(d, byte, keys);
-    if (std::uint8_t(d.pending[0]) != ESC) return in_utf8(d, byte, keys);
-    if (d.pending.size() == 1) return after_escape(d, byte, keys);
-    if (is_string_introducer(d.pending[1])) return in_string(d, byte);
-    in_sequence(d, byte, keys);
+    if (elapsed_ms > 0) key_decode_pause(d, elapsed_ms, events);
+    Step step{d, events};
+    decode_byte(step, byte);
 }
 
-void key_decode_idle(KeyDecoder& d, long elapsed_ms, std::vector<KeyCode>& keys) {
-    long deadline = key_decoder_deadline(d);
-    if (deadline < 0 || elapsed_ms < deadline) return;
-    if (!d.in_paste && d.pending == "\x1b") keys.push_back(ESC);
+void key_decode_pause(KeyDecoder& d, long elapsed_ms, std::vector<InputEvent>& events) {
+    const long limit = key_decoder_pause_limit(d);
+    if (limit < 0 || elapsed_ms < limit) return;
+    if (d.state == DecoderState::ESCAPE) events.push_back(InputEvent::typed(ESC));
     key_decoder_clear(d);
 }
 
-long key_decoder_deadline(const KeyDecoder& d) {
-    if (d.in_paste) return KEY_PASTE_TIMEOUT_MS;
-    if (d.pending == "\x1b") return d.escape_delay_ms;
-    if (!d.pending.empty() || d.mouse_bytes_left > 0) return KEY_SEQUENCE_TIMEOUT_MS;
-    return -1;
+long key_decoder_pause_limit(const KeyDecoder& d) {
+    if (d.state == DecoderState::GROUND) return -1;
+    if (in_paste(d.state)) return KEY_PASTE_TIMEOUT_MS;
+    if (d.state == DecoderState::ESCAPE) return d.escape_delay_ms;
+    return KEY_SEQUENCE_TIMEOUT_MS;
 }
 
 void key_decode_read(KeyDecoder& d, const std::uint8_t* bytes, std::size_t count, long read_ms,
-                     std::vector<KeyCode>& keys) {
+                     std::vector<InputEvent>& events) {
     if (count == 0) return;
     // The bytes came at some moment after the input was last seen empty: as far as anyone can
     // tell, that long after the bytes before them, and not a moment more.
-    long gap = std::max(0L, d.quiet_ms - d.last_read_ms);
-    for (std::size_t i = 0; i < count; ++i) key_decode(d, bytes[i], i == 0 ? gap : 0, keys);
+    const long gap = std::max(0L, d.seen_empty_ms - d.last_read_ms);
+    for (std::size_t i = 0; i < count; ++i) key_decode(d, bytes[i], i == 0 ? gap : 0, events);
     // What follows them is timed from the read, the latest they can have come.
     d.last_read_ms = read_ms;
 }
 
-void key_decode_quiet(KeyDecoder& d, long now_ms, std::vector<KeyCode>& keys) {
-    d.quiet_ms = now_ms;
-    key_decode_idle(d, now_ms - d.last_read_ms, keys);
+void key_decode_seen_empty(KeyDecoder& d, long now_ms, std::vector<InputEvent>& events) {
+    d.seen_empty_ms = now_ms;
+    key_decode_pause(d, now_ms - d.last_read_ms, events);
 }
 
-long key_decoder_due(const KeyDecoder& d) {
-    long deadline = key_decoder_deadline(d);
-    return deadline < 0 ? -1 : d.last_read_ms + deadline;
+long key_decoder_due_at(const KeyDecoder& d) {
+    const long limit = key_decoder_pause_limit(d);
+    return limit < 0 ? -1 : d.last_read_ms + limit;
 }
 
 void key_to_dos(KeyCode key, std::vector<std::uint8_t>& bytes) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The key decoder: turns the bytes a terminal sends for key presses into the codes DOS hands
-// out. Pure and table-driven: bytes and the time between them go in, KeyCodes come out, so the
-// tests drive it byte by byte without a terminal and without sleeping.
+// out, and picks out the terminal's answers and pastes. Pure and table-driven: bytes and the
+// time between them go in, typed events come out, so the tests drive it byte by byte without a
+// terminal and without sleeping.
 #pragma once
 
 #include <cstdint>
@@ -22,22 +23,56 @@ constexpr long KEY_SEQUENCE_TIMEOUT_MS = 500;
 // A paste whose end marker has not come after this long without a byte is over: the keys typed
 // next act as keys again.
 constexpr long KEY_PASTE_TIMEOUT_MS = 1000;
-// Not a key: the terminal's answer to the status request, which tells the presenter that the
-// terminal has taken everything sent before the request.
-constexpr KeyCode KC_STATUS_REPORT = 512;
-// The status request whose answer is KC_STATUS_REPORT (device status report).
+// The status request: the terminal answers it (ANSWER_STATUS) only once it has taken
+// everything sent before it.
 constexpr char KEY_STATUS_REQUEST[] = "\x1b[5n";
 
+// What the decoder makes of the bytes: a key typed, a character of a bracketed paste, an answer
+// to a request of the presenter's, or a mouse report. The presenter routes each kind to its
+// place; a new kind of report is one more kind here, with its payload beside the others.
+enum class InputKind { KEY, PASTE, ANSWER, MOUSE };
+
+// The answers the presenter asks the terminal for.
+enum class TerminalAnswer {
+    STATUS,  // "ESC [ 0 n": everything sent before the status request has been taken
+};
+
+struct InputEvent {
+    InputKind kind = InputKind::KEY;
+    KeyCode key = 0;                                // KEY and PASTE: the key, the character
+    TerminalAnswer answer = TerminalAnswer::STATUS;  // ANSWER
+
+    static InputEvent typed(KeyCode key) { return {InputKind::KEY, key}; }
+    static InputEvent pasted(KeyCode character) { return {InputKind::PASTE, character}; }
+    static InputEvent answered(TerminalAnswer answer) { return {InputKind::ANSWER, 0, answer}; }
+    bool operator==(const InputEvent&) const = default;
+};
+
+// Where the decoder stands between bytes. Each state but GROUND has a limit on how long it may
+// wait for its next byte (key_decoder_pause_limit).
+enum class DecoderState {
+    GROUND,           // nothing pending
+    ESCAPE,           // an Esc: the Esc key, or the start of a sequence or an Alt key
+    SEQUENCE,         // "ESC [" or "ESC O" and its parameters, up to the final byte
+    STRING,           // a terminal string ("ESC ]" and the like), up to BEL or "ESC \"
+    STRING_ESCAPE,    // an Esc inside a terminal string
+    CHARACTER,        // a UTF-8 character begun
+    ALT_CHARACTER,    // a UTF-8 character begun right after Esc: Alt and a key of no code, dropped
+    MOUSE_BYTES,      // the raw bytes of an old-style mouse report, skipped
+    PASTE,            // between the markers of a bracketed paste
+    PASTE_ESCAPE,     // an Esc inside a paste: its end marker, an answer, or pasted text
+    PASTE_CHARACTER,  // a UTF-8 character begun inside a paste
+};
+
 struct KeyDecoder {
-    std::string pending;                         // bytes of an unfinished sequence or character
+    DecoderState state = DecoderState::GROUND;
+    std::string pending;                         // bytes of the unfinished sequence or character
     std::map<std::string, KeyCode> key_strings;  // terminal-specific sequences (terminfo)
-    int mouse_bytes_left = 0;                    // raw bytes of an old-style mouse report to skip
-    bool drop_character = false;                 // the pending UTF-8 character came with Alt
-    bool in_paste = false;                       // between the markers of a bracketed paste
+    int mouse_bytes_left = 0;                    // in MOUSE_BYTES: raw bytes still to skip
     long escape_delay_ms = KEY_ESCAPE_DELAY_MS;
-    // For key_decode_read and key_decode_quiet: when the last bytes were read, and when the
-    // input was last seen empty (milliseconds on the caller's clock).
-    long last_read_ms = 0, quiet_ms = 0;
+    // For key_decode_read and key_decode_seen_empty: when the last bytes were read, and when
+    // the input was last seen empty (milliseconds on the caller's clock).
+    long last_read_ms = 0, seen_empty_ms = 0;
 };
 
 // The Esc delay that the environment's ESCDELAY (milliseconds; null when unset) asks for:
@@ -51,20 +86,21 @@ void key_decoder_clear(KeyDecoder& decoder);
 // that start with Esc are kept; single bytes are decoded by their fixed meaning.
 void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode key);
 
-// Feeds one byte that arrived `elapsed_ms` after the previous one and appends the keys it
-// completes to `keys`: characters as themselves (code page 437 for UTF-8 input), extended keys
-// as 256 + scan code. Unknown sequences, mouse and focus reports are dropped whole. A
-// bracketed paste gives its printable characters only: no control character in it is a key.
-void key_decode(KeyDecoder& decoder, std::uint8_t byte, long elapsed_ms, std::vector<KeyCode>& keys);
+// Feeds one byte that arrived `elapsed_ms` after the previous one and appends the events it
+// completes to `events`: keys as characters (code page 437 for UTF-8 input) or extended keys
+// (256 + scan code), the characters of a bracketed paste, the terminal's answers. Unknown
+// sequences, mouse and focus reports are dropped whole. A bracketed paste gives its printable
+// characters only: no control character in it is a key.
+void key_decode(KeyDecoder& decoder, std::uint8_t byte, long elapsed_ms, std::vector<InputEvent>& events);
 
 // Tells the decoder that `elapsed_ms` have passed since the last byte with nothing more: a lone
 // Esc becomes the Esc key once the escape delay has passed, a stale sequence is dropped, a
 // paste without its end marker ends.
-void key_decode_idle(KeyDecoder& decoder, long elapsed_ms, std::vector<KeyCode>& keys);
+void key_decode_pause(KeyDecoder& decoder, long elapsed_ms, std::vector<InputEvent>& events);
 
-// Milliseconds after the last byte at which key_decode_idle has something to decide, or -1
-// when nothing is pending.
-long key_decoder_deadline(const KeyDecoder& decoder);
+// How long a pause after the last byte (milliseconds) makes key_decode_pause decide something,
+// or -1 when nothing is pending.
+long key_decoder_pause_limit(const KeyDecoder& decoder);
 
 // The same decoding timed from when bytes arrived rather than when the program got round to
 // them. The caller reads everything that is waiting and hands it over with the time of the
@@ -73,10 +109,11 @@ long key_decoder_deadline(const KeyDecoder& decoder);
 // longer than the escape delay: so a sequence is never split by the program's own work
 // between reads, only by a real pause of the link.
 void key_decode_read(KeyDecoder& decoder, const std::uint8_t* bytes, std::size_t count, long read_ms,
-                     std::vector<KeyCode>& keys);
-void key_decode_quiet(KeyDecoder& decoder, long now_ms, std::vector<KeyCode>& keys);
-// The time (on the caller's clock) at which key_decode_quiet has something to decide, or -1.
-long key_decoder_due(const KeyDecoder& decoder);
+                     std::vector<InputEvent>& events);
+void key_decode_seen_empty(KeyDecoder& decoder, long now_ms, std::vector<InputEvent>& events);
+// The time (on the caller's clock) from which key_decode_seen_empty has something to decide,
+// or -1.
+long key_decoder_due_at(const KeyDecoder& decoder);
 
 // Appends `key` to a DOS console input queue: a character as itself, an extended key as 0 and
 // its scan code.

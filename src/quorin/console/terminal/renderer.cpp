@@ -474,7 +474,7 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     bool show = in_view(frame.view, frame.cursor_row, frame.cursor_col);
     // Hide the cursor first when it is to go, so it does not run along the updated cells.
     if (!show && (!shadow.cursor_known || shadow.cursor_shown)) {
-        out += "\x1b[?25l";
+        out += RENDER_HIDE_CURSOR;
         shadow.cursor_shown = false;
         shadow.cursor_known = true;
     }
@@ -494,7 +494,7 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     // A visible cursor that would flicker across many places is hidden while they are drawn.
     bool hide_while_drawing = show && shadow.cursor_known && shadow.cursor_shown && jumps > 3;
     if (hide_while_drawing) {
-        out += "\x1b[?25l";
+        out += RENDER_HIDE_CURSOR;
         shadow.cursor_shown = false;
     }
     if (parking == Parking::SAVED_HERE) shadow.saved.cursor_shown = shadow.cursor_shown;

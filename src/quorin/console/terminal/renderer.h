@@ -75,6 +75,8 @@ struct Frame {
 constexpr int RENDER_SYNC_CELLS = 8;
 constexpr char RENDER_SYNC_BEGIN[] = "\x1b[?2026h";
 constexpr char RENDER_SYNC_END[] = "\x1b[?2026l";
+// Hides the terminal's cursor (DECTCEM off).
+constexpr char RENDER_HIDE_CURSOR[] = "\x1b[?25l";
 // Returns how many cells it wrote (a run erased at once counting as one).
 int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, std::string& out,
                  const TerminalTraits& traits = {});

@@ -3,7 +3,9 @@
 // (raw input, the alternate screen, no automatic margins) and every way out gives it back as
 // it was found: a normal end, a stop (Ctrl-Z or a signal from outside), every signal whose
 // default action ends the program, and crashes, a stack overflow included. What the signal
-// handlers run is async-signal-safe and works on data prepared before they are installed.
+// handlers run is async-signal-safe. They are installed first and act only while the terminal
+// is taken: the data they use is filled in by terminal_take before it marks the terminal taken,
+// and does not change while it is.
 #pragma once
 
 #include <cstddef>

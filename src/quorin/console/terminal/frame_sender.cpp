@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/frame_sender.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <vector>
+
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/input_pump.h>
+#include <quorin/console/terminal/terminal_modes.h>
+
+namespace quorin {
+namespace {
+
+// Default rendition and the ordinary character set (G0 as ASCII, shifted in), which the
+// program before this one, or one writing over the screen, may have left otherwise; cleared.
+constexpr char CLEAR_BYTES[] = "\x1b[0m\x0f\x1b(B\x1b[H\x1b[2J";
+
+}  // namespace
+
+void FrameSender::begin(ColourMode mode, const TerminalCapabilities& caps, InputPump& input) {
+    input_ = &input;
+    mode_ = mode;
+    traits_ = caps.traits;
+    if (!locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")))
+        traits_.glyphs = ascii_glyphs(caps.line_drawing);
+}
+
+void FrameSender::flush(Moment moment, Send send) {
+    held_moment_ = moment;
+    held_send_ = send;
+    held_ = send != Send::NOW && pacing_holds();
+    if (held_) return;
+    out_.clear();
+    int cells = 0;
+    const bool remeasured = terminal_changed() || repaint_pending_;
+    if (remeasured) measure();
+    if (!too_small_ && !render(moment, send, remeasured, cells)) {
+        held_ = true;
+        return;
+    }
+    if (bell_pending_) out_ += '\a';
+    bell_pending_ = false;
+    const bool ask = pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
+    if (ask) out_ += KEY_STATUS_REQUEST;
+    terminal_write(out_.data(), out_.size());
+    pacing_.sent(out_.size(), ask, terminal_clock_ms());
+}
+
+void FrameSender::flush_held() {
+    if (held_) flush(held_moment_, held_send_);
+}
+
+void FrameSender::answered(TerminalAnswer answer, long arrived_ms) {
+    switch (answer) {
+        case TerminalAnswer::STATUS: return pacing_.answered(arrived_ms);
+    }
+}
+
+long FrameSender::show_held_during(long microseconds) {
+    const long until_ms = terminal_clock_ms() + microseconds / 1000;
+    for (long now = terminal_clock_ms(); held_ && now < until_ms; now = terminal_clock_ms()) {
+        int wait = pacing_.wait_ms(now);
+        input_->take_answers(int(wait < 0 ? 0 : std::min(long(wait), until_ms - now)));
+        flush(held_moment_, held_send_);
+    }
+    return std::max(0L, until_ms - terminal_clock_ms()) * 1000;
+}
+
+// Whether the pacing holds a frame now: the terminal cannot have taken the last one, even
+// counting the answers that have come meanwhile.
+bool FrameSender::pacing_holds() {
+    if (pacing_.may_send(terminal_clock_ms())) return false;
+    input_->take_answers(0);
+    return !pacing_.may_send(terminal_clock_ms());
+}
+
+// Renders the view of the screen into out_ and sets `cells` to the cells it wrote. On a
+// slow line a frame in the middle of the drawing is tried first: if it would keep the line
+// busy for long, it is not sent and the terminal's shadow stays (false).
+bool FrameSender::render(Moment moment, Send send, bool remeasured, int& cells) {
+    const bool follow = moment == Moment::WAITING;
+    view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
+                     follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
+    const bool trial = send == Send::PACED_SMALL && !remeasured && pacing_.slow_line();
+    TerminalShadow tried;
+    if (trial) tried = shadow_;
+    cells = render_frame(trial ? tried : shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_},
+                         mode_, out_, traits_);
+    if (!trial) return true;
+    if (pacing_.holds_long(out_.size())) return false;
+    shadow_ = tried;
+    return true;
+}
+
+// After a size change or a repaint request: clear, then either the picture (drawn anew
+// through the view that fits the terminal) or the message.
+void FrameSender::measure() {
+    repaint_pending_ = false;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) {
+        size.ws_row = SCREEN_ROWS;  // a terminal that does not say is taken as large enough
+        size.ws_col = SCREEN_COLS;
+    }
+    rows_ = size.ws_row;
+    cols_ = size.ws_col;
+    // The surround of a centred picture stays in the terminal's default colours.
+    out_ += CLEAR_BYTES;
+    shadow_.valid = false;
+    too_small_ = !viewport_usable(rows_, cols_);
+    if (too_small_) {
+        out_ += RENDER_HIDE_CURSOR;
+        std::vector<std::string> lines = viewport_too_small_lines(rows_, cols_);
+        for (std::size_t i = 0; i < lines.size(); ++i) out_ += "\x1b[" + std::to_string(i + 1) + "H" + lines[i];
+    }
+}
+
+}  // namespace quorin

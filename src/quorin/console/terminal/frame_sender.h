@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// The presenter's side of the screen: brings the terminal up to date with the virtual PC
+// (render, write), paced to what the terminal takes, holding a frame while the terminal cannot
+// have taken the last one, and asking for and taking in the answers that measure the pace.
+#pragma once
+
+#include <string>
+
+#include <quorin/console/terminal/capabilities.h>
+#include <quorin/console/terminal/key_decoder.h>
+#include <quorin/console/terminal/output_pacing.h>
+#include <quorin/console/terminal/renderer.h>
+#include <quorin/console/terminal/viewport.h>
+
+namespace quorin {
+
+class InputPump;
+
+// When the presenter brings the terminal up to date: while the program waits for input, or in
+// the middle of its drawing (a pause of an effect, a first look at the keyboard, the end).
+enum class Moment { WAITING, DRAWING };
+
+// How a flush goes to a terminal that takes output slowly: held while it has not taken the
+// last frame; that, and held too when the frame would keep a slow line busy for long (the
+// middle of an effect, which the next frame would only draw over); or at once, whatever the
+// terminal (before it is given back).
+enum class Send { PACED, PACED_SMALL, NOW };
+
+class FrameSender {
+public:
+    // Draws in `mode` with what `caps` says the terminal can do; reads the terminal's answers
+    // through `input` while the pacing waits for them.
+    void begin(ColourMode mode, const TerminalCapabilities& caps, InputPump& input);
+
+    // Brings the terminal up to date with the virtual PC, in one write where it fits, unless
+    // `send` lets the pacing hold the frame, to merge with what comes next. A view smaller than
+    // the screen follows the cursor only while the program waits for input: the places the
+    // cursor passes while the program draws would drag it about.
+    void flush(Moment moment, Send send = Send::PACED);
+    // Sends the held frame if the pacing now lets it go.
+    void flush_held();
+    // Whether a frame is held, and the milliseconds from `now_ms` until it goes even without
+    // an answer (-1: it may go now).
+    bool held() const { return held_; }
+    int held_wait_ms(long now_ms) const { return pacing_.wait_ms(now_ms); }
+    // A frame held at the start of a pause the user is meant to see waits for the terminal's
+    // answer within the pause, and goes out as soon as it may rather than after the pause.
+    // Returns the microseconds of the pause still to sleep.
+    long show_held_during(long microseconds);
+
+    // The bell goes out with the next frame.
+    void ring_bell() { bell_pending_ = true; }
+    // The next frame draws everything again.
+    void repaint() { repaint_pending_ = true; }
+    // Whether the terminal is too small for the picture (a message shows instead).
+    bool too_small() const { return too_small_; }
+
+    // The answers to the requests sent with frames: an answer of `answer`'s kind came at
+    // `arrived_ms`; whether one is awaited at `now_ms`, and how many are owed.
+    void answered(TerminalAnswer answer, long arrived_ms);
+    bool answer_awaited(long now_ms) const { return pacing_.answer_awaited(now_ms); }
+    int answers_owed() const { return pacing_.outstanding(); }
+
+private:
+    bool pacing_holds();
+    bool render(Moment moment, Send send, bool remeasured, int& cells);
+    void measure();
+
+    InputPump* input_ = nullptr;
+    ColourMode mode_ = ColourMode::COLOURS_16;
+    TerminalTraits traits_{false, false, {}};
+    TerminalShadow shadow_;
+    std::string out_;
+    int rows_ = SCREEN_ROWS, cols_ = SCREEN_COLS;
+    TerminalView view_;
+    OutputPacing pacing_;
+    bool held_ = false;  // a frame waits for the terminal to take the last one
+    Moment held_moment_ = Moment::DRAWING;
+    Send held_send_ = Send::PACED;
+    bool too_small_ = false;
+    bool repaint_pending_ = false;
+    bool bell_pending_ = false;
+};
+
+}  // namespace quorin

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/console/terminal/input_pump.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
+#include <unistd.h>
+
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/output_pacing.h>
+#include <quorin/console/terminal/terminal_modes.h>
+
+namespace quorin {
+namespace {
+
+// Reading stops after this much in one go, so that a flood cannot hold the program in here;
+// what is left is still waiting and so still counts as having come with what was read.
+constexpr std::size_t MOST_PER_CALL = 65536;
+
+constexpr KeyCode KC_CTRL_L = 12;
+constexpr KeyCode KC_CTRL_Z = 26;
+
+// Waits up to `timeout_ms` (-1: no limit) for input on `fd`, then reads all that is waiting
+// (up to a bound, the rest is read next time as if it came with it) and decodes it into
+// `events`, each read stamped with its time; input found empty is reported to the decoder too,
+// so that a pending Esc is decided only by a real pause. `arrived_ms` is set to when the bytes
+// came, as near as is known: the end of the wait when they ended it, else the last time the
+// input was seen empty before them. False when the terminal is gone.
+bool read_terminal(int fd, KeyDecoder& decoder, int timeout_ms, std::vector<InputEvent>& events, long& arrived_ms) {
+    pollfd input{fd, POLLIN, 0};
+    const long before = terminal_clock_ms();
+    int ready = poll(&input, 1, timeout_ms);
+    const long after = terminal_clock_ms();
+    arrived_ms = after > before ? after : decoder.seen_empty_ms;
+    std::size_t taken = 0;
+    while (ready > 0 && taken < MOST_PER_CALL) {
+        std::uint8_t buffer[4096];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+        if (n <= 0) return false;
+        key_decode_read(decoder, buffer, std::size_t(n), terminal_clock_ms(), events);
+        taken += std::size_t(n);
+        ready = poll(&input, 1, 0);
+    }
+    if (ready == 0) key_decode_seen_empty(decoder, terminal_clock_ms(), events);
+    return true;
+}
+
+}  // namespace
+
+long terminal_clock_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return long(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void InputPump::begin(InputHost& host, const TerminalOptions& options, const TerminalCapabilities& caps, int fd) {
+    host_ = &host;
+    options_ = options;
+    fd_ = fd;
+    for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
+    escape_delay_ms_ = key_escape_delay(std::getenv("ESCDELAY"));
+    decoder_.escape_delay_ms = escape_delay_ms_;
+}
+
+void InputPump::read(int timeout_ms) {
+    std::vector<InputEvent> events;
+    events.swap(early_);
+    const std::size_t earlier = events.size();
+    time_escapes();
+    long arrived = 0;
+    if (!read_terminal(fd_, decoder_, earlier > 0 ? 0 : timeout_ms, events, arrived)) input_lost();
+    std::vector<InputEvent> fresh(events.begin() + std::ptrdiff_t(earlier), events.end());
+    events.resize(earlier);
+    route_answers(fresh, arrived);
+    events.insert(events.end(), fresh.begin(), fresh.end());
+    deliver(events);
+}
+
+void InputPump::take_answers(int timeout_ms) {
+    time_escapes();
+    std::vector<InputEvent> events;
+    long arrived = 0;
+    if (!read_terminal(fd_, decoder_, timeout_ms, events, arrived)) input_lost();
+    route_answers(events, arrived);
+    early_.insert(early_.end(), events.begin(), events.end());
+}
+
+void InputPump::await_answers() {
+    const long until = terminal_clock_ms() + PACING_FIRST_ANSWER_MS;
+    for (long now = terminal_clock_ms(); host_->answers_owed() > 0 && now < until; now = terminal_clock_ms())
+        take_answers(int(until - now));
+    std::vector<std::uint8_t> bytes;
+    for (const InputEvent& event : early_) key_to_dos(event.key, bytes);
+    pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+    early_.clear();
+}
+
+long InputPump::decoder_due_in_ms(long now_ms) {
+    time_escapes();
+    const long due = key_decoder_due_at(decoder_);
+    return due < 0 ? -1 : std::max(0L, due - now_ms);
+}
+
+void InputPump::read_undecoded(int timeout_ms) {
+    pollfd input{fd_, POLLIN, 0};
+    if (poll(&input, 1, timeout_ms) <= 0) return;
+    char buffer[64];
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n <= 0) input_lost();
+    pc.input.insert(pc.input.end(), buffer, buffer + n);
+}
+
+// While an answer of the terminal is awaited (an Esc sequence the user did not type), an Esc
+// is given as long as a sequence is, so that an answer cut by the link never becomes an Esc
+// key and text. A terminal that never answers delays an Esc only briefly after a large frame,
+// as long as the wait for its answer lasts.
+void InputPump::time_escapes() {
+    const bool awaited = host_->answer_awaited(terminal_clock_ms());
+    decoder_.escape_delay_ms = awaited ? std::max(escape_delay_ms_, KEY_SEQUENCE_TIMEOUT_MS) : escape_delay_ms_;
+}
+
+// Hands the answers among `events` to the host and leaves the rest.
+void InputPump::route_answers(std::vector<InputEvent>& events, long arrived_ms) {
+    auto answer = [](const InputEvent& event) { return event.kind == InputKind::ANSWER; };
+    for (const InputEvent& event : events)
+        if (answer(event)) host_->answered(event.answer, arrived_ms);
+    events.erase(std::remove_if(events.begin(), events.end(), answer), events.end());
+    time_escapes();
+}
+
+// Puts the keys and pasted characters into pc.input, apart from the keys the presenter acts on
+// itself and, while the terminal is too small to show the picture, every key the user could
+// not see landing.
+void InputPump::deliver(const std::vector<InputEvent>& events) {
+    std::vector<std::uint8_t> bytes;
+    for (const InputEvent& event : events) {
+        switch (event.kind) {
+            case InputKind::KEY:
+                if (act_on_own_key(event.key, bytes)) break;
+                [[fallthrough]];
+            case InputKind::PASTE:
+                if (host_->keys_shown()) key_to_dos(event.key, bytes);
+                break;
+            case InputKind::ANSWER:  // routed to the host as they were read
+            case InputKind::MOUSE:
+                break;
+        }
+    }
+    pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+}
+
+// Acts on `key` when it is one of the presenter's own keys that the program asked for; the
+// keys read before it (`queued`) go into pc.input first. False for any other key.
+bool InputPump::act_on_own_key(KeyCode key, std::vector<std::uint8_t>& queued) {
+    auto queue_keys_read_before = [&] {
+        pc.input.insert(pc.input.end(), queued.begin(), queued.end());
+        queued.clear();
+    };
+    if (key == KC_CTRL_C && options_.interrupt) {
+        queue_keys_read_before();
+        options_.interrupt();
+    } else if (key == KC_CTRL_Z && options_.suspend) {
+        queue_keys_read_before();
+        host_->suspend();
+    } else if (key == KC_CTRL_L && options_.repaint) {
+        host_->repaint();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The terminal hung up: nobody can type any more. End as a hang-up does.
+void InputPump::input_lost() {
+    terminal_give_back();
+    std::signal(SIGHUP, SIG_DFL);
+    std::raise(SIGHUP);
+    std::_Exit(129);
+}
+
+}  // namespace quorin
