@@ -5,6 +5,8 @@
 # SOURCE and BUILD are the project's trees; each mode works in CHECKS/MODE, emptied first.
 #   install       cmake --install of BUILD into CHECKS/prefix (for find_package and pkg-config)
 #   headers       every installed header compiles alone, with only the installed headers
+#   coexistence   every installed header compiles with the terminal libraries' headers
+#                 (<curses.h>, <ncurses.h>, <term.h>) included before it and after it
 #   find_package  the consumer project with find_package against that prefix
 #   pkg-config    the consumer program compiled with pkg-config's flags for that prefix
 #   subdirectory  the consumer project with the source tree as its add_subdirectory
@@ -62,6 +64,26 @@ headers_alone() {
     echo "$count headers: ok"
 }
 
+# The terminal libraries' headers define macros named like ordinary words (KEY_UP, bell, lines,
+# columns, tone...): no public name of ours may be one of them, whichever comes first.
+headers_with_terminal_libraries() {
+    local include=$prefix/include count=0 failed=() header library
+    local libraries=('#include <curses.h>\n#include <term.h>\n' '#include <ncurses.h>\n#include <term.h>\n')
+    compiles() { printf '%b' "$1" | c++ -std=c++20 -fsyntax-only -I"$include" -x c++ - 2>"$work/errors"; }
+    while IFS= read -r header; do
+        for library in "${libraries[@]}"; do
+            compiles "$library#include <$header>\n" ||
+                { failed+=("$header after $(printf '%b' "$library" | tr '\n' ' ')"); head -n 5 "$work/errors"; }
+            compiles "#include <$header>\n$library" ||
+                { failed+=("$header before $(printf '%b' "$library" | tr '\n' ' ')"); head -n 5 "$work/errors"; }
+        done
+        count=$((count + 1))
+    done < <(cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort)
+    [ "${#failed[@]}" -eq 0 ] || fail "beside the terminal libraries' headers:"$'\n'"$(printf '%s\n' "${failed[@]}")"
+    [ "$count" -gt 20 ] || fail "only $count headers installed"
+    echo "$count headers beside the terminal libraries' headers: ok"
+}
+
 expect_listed() {
     local listing=$1; shift
     for path in "$@"; do
@@ -111,6 +133,7 @@ rm -rf "$work" && mkdir -p "$work"
 case $mode in
     install) rm -rf "$prefix" && cmake --install "$build" --prefix "$prefix" >/dev/null ;;
     headers) headers_alone ;;
+    coexistence) headers_with_terminal_libraries ;;
     find_package) consumer_project -DCMAKE_PREFIX_PATH="$prefix" ;;
     pkg-config) pkg_config_program "$prefix/lib/pkgconfig" ;;
     subdirectory) consumer_project -DQUORIN_SOURCE_DIR="$source" ;;

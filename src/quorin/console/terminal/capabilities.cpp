@@ -3,6 +3,10 @@
 // ordinary words (lines, columns, ...).
 #include <quorin/console/terminal/capabilities.h>
 
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
 #include <quorin/console/keyboard.h>
 
 namespace quorin {
@@ -21,18 +25,6 @@ constexpr KeyName KEY_CAPABILITIES[] = {
     {"kcuf1", KC_RIGHT},  {"kend", KC_END},   {"kcud1", KC_DOWN}, {"knp", KC_PGDN},
     {"kich1", KC_INS},    {"kdch1", KC_DEL},  {"kcbt", KC_SHIFT_TAB},
 };
-
-}  // namespace
-}  // namespace quorin
-
-// Only after every use of the keyboard's names: the database's headers define KC_UP, KC_HOME
-// and others as macros with the database's own codes, which would replace ours.
-#include <curses.h>
-#include <term.h>
-#include <unistd.h>
-
-namespace quorin {
-namespace {
 
 bool has_string(const char* value) { return value != nullptr && value != reinterpret_cast<char*>(-1); }
 
