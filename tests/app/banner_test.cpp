@@ -23,10 +23,10 @@ using test::screen_text;
 class BannerTest : public test::UiTest {
 protected:
     // The banner as the editor shows it: frame drawn, screen mode for good, window shown.
-    void show_banner(std::int16_t argc) {
+    void show_banner(AttributeSet attributes) {
         screen_open(1);
         win_clear();
-        frame_setup(argc);
+        frame_setup(attributes);
         straight_to_screen = 1;
         std::int16_t w = editor_window_create();
         ASSERT_GT(w, 0);
@@ -39,10 +39,11 @@ protected:
 constexpr int LOGO_TOP = 4, LOGO_LEFT = 18;
 
 TEST_F(BannerTest, LogoLettersStandInTheirCellsInTheirColours) {
-    for (std::int16_t argc : {1, 2}) {
-        SCOPED_TRACE(argc == 1 ? "colour set" : "monochrome set");
+    for (AttributeSet attributes : {AttributeSet::COLOUR, AttributeSet::MONOCHROME}) {
+        const bool in_colour = attributes == AttributeSet::COLOUR;
+        SCOPED_TRACE(in_colour ? "colour set" : "monochrome set");
         test::reset_everything();
-        show_banner(argc);
+        show_banner(attributes);
         const std::uint8_t colour[6] = {10, 11, 12, 13, 14, 15};
         for (int letter = 0; letter < 6; ++letter) {
             int blocks = 0;
@@ -51,7 +52,7 @@ TEST_F(BannerTest, LogoLettersStandInTheirCellsInTheirColours) {
                     Cell cell = screen_cell(row, col);
                     if (cell.ch == ' ') continue;
                     ASSERT_EQ(cell.ch, 219) << row << "," << col;
-                    EXPECT_EQ(cell.attr, argc == 1 ? colour[letter] : 15) << row << "," << col;
+                    EXPECT_EQ(cell.attr, in_colour ? colour[letter] : 15) << row << "," << col;
                     ++blocks;
                 }
             EXPECT_GE(blocks, 15) << "letter " << letter;
@@ -66,7 +67,7 @@ TEST_F(BannerTest, LogoLettersStandInTheirCellsInTheirColours) {
 }
 
 TEST_F(BannerTest, LogoSpellsSixDifferentLetters) {
-    show_banner(1);
+    show_banner(AttributeSet::COLOUR);
     std::vector<std::string> shapes;
     for (int letter = 0; letter < 6; ++letter) {
         std::string shape;
@@ -78,7 +79,7 @@ TEST_F(BannerTest, LogoSpellsSixDifferentLetters) {
 }
 
 TEST_F(BannerTest, NoticeStandsBelowTheLogoInTheDefaultText) {
-    show_banner(1);
+    show_banner(AttributeSet::COLOUR);
     for (int line = 0; line < BANNER_NOTICE_LINES; ++line) {
         SCOPED_TRACE(line);
         std::string text = banner_notice[line];

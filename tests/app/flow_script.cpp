@@ -103,10 +103,10 @@ void EditorFlowTest::on_wait() {
     pc_clock_advance(10000);
 }
 
-int EditorFlowTest::run(int argc) {
+int EditorFlowTest::run(AttributeSet attributes) {
     start_microseconds = pc.clock.microseconds;
     headless_on_wait = [this] { on_wait(); };
-    int status = editor_run(argc, path.c_str());
+    int status = editor_run(attributes, path.c_str());
     headless_on_wait = nullptr;
     EXPECT_EQ(steps.size(), 0u) << "the program ended before every scripted step was reached";
     return status;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <quorin/app/frame.h>
 #include "support/fixture.h"
 
 namespace quorin::test {
@@ -43,8 +44,8 @@ protected:
     // As at_field, but only once `seconds` have passed on the clock since the run began.
     void at_field_after(double seconds, std::vector<KeyCode> keys, std::function<void()> look = {});
 
-    // Runs the editor with `argc` words on its command line; returns its exit status.
-    int run(int argc = 1);
+    // Runs the editor in the attribute set asked for; returns its exit status.
+    int run(AttributeSet attributes = AttributeSet::COLOUR);
 
     Bytes file_bytes() const;
     void write_file(const Bytes& bytes, unsigned mode = 0644) const;

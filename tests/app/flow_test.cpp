@@ -205,6 +205,38 @@ TEST_F(EditorFlow, EscOnPageTwoSavesPageOneAndSkipsPageThree) {
     EXPECT_EQ(file_bytes(), expected);
 }
 
+// After a save, standard output counts the settings the operator changed: a field typed over
+// with the text it held is no change, and settings of every page count.
+TEST_F(EditorFlow, ASaveSaysOnStandardOutputHowManySettingsChanged) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<KeyCode>> fields;  // typed at the fields in turn; Esc ends
+        const char* said;
+    } cases[] = {
+        {"none", {{}}, " saved: no setting changed.\n"},
+        {"the same text again", {keys_of("Before")}, " saved: no setting changed.\n"},
+        {"one", {keys_of("After")}, " saved: 1 setting changed.\n"},
+        {"three, on two pages", {{'A', KC_ENTER}, {'b', KC_PGDN}, {'c'}}, " saved: 3 settings changed.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = test::blank_record_bytes();
+        put(file, BOARD, "Before");
+        write_file(file);
+        for (const auto& keys : c.fields) at_field(keys);
+        at_field({KC_ESC});
+        at_closing({'x'});
+        testing::internal::CaptureStdout();
+        int status = run();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), path + c.said);
+        EXPECT_EQ(status, 0);
+        test::reset_everything();
+        flow_reset();
+        frame_reset();
+        pages_reset();
+    }
+}
+
 TEST_F(EditorFlow, KeysDuringTheBannerEndItAndNeverReachAField) {
     write_file(test::blank_record_bytes());
     at_banner({'a', KC_LEFT, 'b', KC_ENTER});
@@ -272,7 +304,7 @@ TEST_F(EditorFlow, AnArgumentSelectsTheMonochromeSet) {
         EXPECT_EQ(screen_cell(23, 3).attr, 7);    // prompt
     });
     at_closing({'x'}, [&] { EXPECT_EQ(screen_cell(23, 19).attr, 7); });
-    EXPECT_EQ(run(2), 0);
+    EXPECT_EQ(run(AttributeSet::MONOCHROME), 0);
 }
 
 TEST_F(EditorFlow, ColourSetWithoutArguments) {
@@ -292,7 +324,7 @@ TEST_F(EditorFlow, ColourSetWithoutArguments) {
         EXPECT_EQ(screen_cell(3, 0).attr, 14) << "page border in scheme 0";
     });
     at_closing({'x'});
-    EXPECT_EQ(run(1), 0);
+    EXPECT_EQ(run(AttributeSet::COLOUR), 0);
 }
 
 TEST_F(EditorFlow, ReadOnlyFileIsRefusedAndLeftUntouched) {
@@ -429,7 +461,7 @@ TEST_F(EditorFlow, CtrlCLeavesWithoutSavingExceptAtTheClosingLine) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, c.status);
         if (c.status == 130) {
-            EXPECT_EQ(err, "QUORIN.CNF was not changed.\n");
+            EXPECT_EQ(err, path + " was not changed.\n");
             EXPECT_EQ(file_bytes(), file);
         } else {
             put(file, BOARD, "Typede");  // typed over the first five characters
@@ -451,7 +483,7 @@ TEST_F(EditorFlow, CtrlCAfterCreatingTheFileSaysItWasCreatedBlank) {
     int status = run();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 130);
-    EXPECT_EQ(err, "QUORIN.CNF was created with blank settings; nothing typed was saved.\n");
+    EXPECT_EQ(err, path + " was created with blank settings; nothing typed was saved.\n");
     EXPECT_EQ(file_bytes(), test::blank_record_bytes());
 }
 

@@ -67,21 +67,21 @@ TEST_F(FrameTest, AttributeSetFollowsAdapterAndArguments) {
     struct Case {
         const char* name;
         std::uint16_t equipment;
-        std::int16_t argc;
+        AttributeSet asked;
         bool mono;
     };
     const Case cases[] = {
-        {"EGA colour, no argument", EQUIPMENT_VIDEO_EGA, 1, false},
-        {"EGA colour, one argument", EQUIPMENT_VIDEO_EGA, 2, true},
-        {"CGA, no argument", EQUIPMENT_VIDEO_CGA80, 1, false},
-        {"monochrome adapter", EQUIPMENT_VIDEO_MONO, 1, true},
+        {"EGA colour, colour asked", EQUIPMENT_VIDEO_EGA, AttributeSet::COLOUR, false},
+        {"EGA colour, monochrome asked", EQUIPMENT_VIDEO_EGA, AttributeSet::MONOCHROME, true},
+        {"CGA, colour asked", EQUIPMENT_VIDEO_CGA80, AttributeSet::COLOUR, false},
+        {"monochrome adapter, colour asked", EQUIPMENT_VIDEO_MONO, AttributeSet::COLOUR, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::reset_everything();
         pc.equipment_word = c.equipment;
         open_screen();
-        frame_setup(c.argc);
+        frame_setup(c.asked);
         frame_title_draw();
         frame_status_draw();
 
@@ -114,7 +114,7 @@ TEST_F(FrameTest, AttributeSetFollowsAdapterAndArguments) {
 TEST_F(FrameTest, SetupShowsDateAndTimeAndInstallsTheClock) {
     pc_clock_set(utc_seconds(2026, 7, 4, 8, 3, 9), 50);
     open_screen();
-    frame_setup(1);
+    frame_setup(AttributeSet::COLOUR);
     EXPECT_EQ(screen_text(1, 3, 8), "07/04/26");
     EXPECT_EQ(screen_text(1, 69, 8), "08:03:09");
     EXPECT_EQ(screen_text(1, 77, 2), "  ") << "the hundredths are never shown";
@@ -125,7 +125,7 @@ TEST_F(FrameTest, SetupShowsDateAndTimeAndInstallsTheClock) {
 TEST_F(FrameTest, ClockRedrawsOncePerSecondAndGivesTheCursorBack) {
     pc_clock_set(utc_seconds(2026, 12, 31, 23, 59, 58), 0);
     open_screen();
-    frame_setup(1);
+    frame_setup(AttributeSet::COLOUR);
     clock_idle_hook();  // the first call always draws
     cursor_set(14, 17);
 
@@ -153,7 +153,7 @@ TEST_F(FrameTest, ClockRedrawsOncePerSecondAndGivesTheCursorBack) {
 
 TEST_F(FrameTest, ClockDrawsOnTheScreenEvenInWindowMode) {
     open_screen();
-    frame_setup(1);
+    frame_setup(AttributeSet::COLOUR);
     std::int16_t w = editor_window_create();
     ASSERT_GT(w, 0);
     win_show(w);

@@ -30,7 +30,7 @@ protected:
         UiTest::SetUp();
         screen_open(1);
         win_clear();
-        frame_setup(1);
+        frame_setup(AttributeSet::COLOUR);
         straight_to_screen = 1;
     }
     std::int16_t show_page(std::int16_t page) {

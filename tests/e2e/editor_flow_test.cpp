@@ -200,26 +200,49 @@ TEST_F(EditorE2E, ReadOnlyFileIsRefusedOnStandardErrorAndLeftUntouched) {
 }
 
 TEST_F(EditorE2E, AnArgumentSelectsTheMonochromeSet) {
+    for (const char* argument : {"mono", "--mono"}) {
+        SCOPED_TRACE(argument);
+        file_write(cnf(), blank_record());
+        auto run = start({argument});
+        ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
+        for (int col = 18; col < 66; ++col)
+            for (int row = 4; row <= 10; ++row)
+                if (run->cell(row, col).glyph == BLOCK) {
+                    EXPECT_EQ(run->cell(row, col).fg, fg_of(15)) << row << "," << col;
+                }
+        run->send("x");
+        ASSERT_TRUE(run->wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
+        EXPECT_EQ(run->cell(0, 0).fg, fg_of(15));    // boxes
+        EXPECT_EQ(run->cell(24, 79).fg, fg_of(15));
+        EXPECT_EQ(run->cell(1, 16).fg, fg_of(15));   // title
+        EXPECT_EQ(run->cell(23, 45).fg, fg_of(15));  // status: key name
+        EXPECT_EQ(run->cell(23, 50).fg, fg_of(15));  // status: hint
+        EXPECT_EQ(run->cell(1, 3).fg, fg_of(7));     // date
+        EXPECT_EQ(run->cell(1, 69).fg, fg_of(7));    // clock
+        EXPECT_EQ(run->cell(4, 4).fg, fg_of(7));     // label
+        run->send_key(27);
+        close_and_expect(*run, blank_record());
+    }
+}
+
+// The count of changed settings is written once the shell has its screen back, so it stays.
+TEST_F(EditorE2E, AfterASaveTheShellShowsHowManySettingsChanged) {
     file_write(cnf(), blank_record());
-    auto run = start({"mono"});
-    ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
-    for (int col = 18; col < 66; ++col)
-        for (int row = 4; row <= 10; ++row)
-            if (run->cell(row, col).glyph == BLOCK) {
-                EXPECT_EQ(run->cell(row, col).fg, fg_of(15)) << row << "," << col;
-            }
-    run->send("x");
-    ASSERT_TRUE(run->wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run->screen_text();
-    EXPECT_EQ(run->cell(0, 0).fg, fg_of(15));    // boxes
-    EXPECT_EQ(run->cell(24, 79).fg, fg_of(15));
-    EXPECT_EQ(run->cell(1, 16).fg, fg_of(15));   // title
-    EXPECT_EQ(run->cell(23, 45).fg, fg_of(15));  // status: key name
-    EXPECT_EQ(run->cell(23, 50).fg, fg_of(15));  // status: hint
-    EXPECT_EQ(run->cell(1, 3).fg, fg_of(7));     // date
-    EXPECT_EQ(run->cell(1, 69).fg, fg_of(7));    // clock
-    EXPECT_EQ(run->cell(4, 4).fg, fg_of(7));     // label
+    auto run = start();
+    pass_banner(*run);
+    run->send("Owl\rc:\\x\r");
+    ASSERT_TRUE(run->wait_for_text("Enter Your Xtract Directory Listing", WAIT_MS, PROMPT_ROW)) << run->screen_text();
     run->send_key(27);
-    close_and_expect(*run, blank_record());
+    std::string expected = blank_record();
+    put(expected, BOARD, "Owl");
+    put(expected, XTRACT_DIR, "C:\\X");
+    close_and_expect(*run, expected);
+    const std::string& output = run->output();
+    const std::size_t left = output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the alternate screen was left";
+    const std::size_t said = output.find("QUORIN.CNF saved: 2 settings changed.\r\n", left);
+    ASSERT_NE(said, std::string::npos) << "said after the alternate screen was left";
+    EXPECT_EQ(output.find("QUORIN.CNF saved:"), said) << "and only then";
 }
 
 TEST_F(EditorE2E, ATypedCharacterCostsASmallTerminalUpdateNotARedraw) {

@@ -36,7 +36,7 @@ void editor_state_reset() {
 }  // namespace
 
 EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys,
-                         const std::function<void(std::size_t)>& before_key, int argc) {
+                         const std::function<void(std::size_t)>& before_key, AttributeSet attributes) {
     editor_state_reset();
     EditorDrive drive;
     bool banner_key_typed = false;
@@ -63,7 +63,7 @@ EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& ke
         }
     };
     try {
-        drive.status = editor_run(argc, path.c_str());
+        drive.status = editor_run(attributes, path.c_str());
     } catch (const HeadlessStarved&) {
         drive.starved = true;
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <quorin/app/frame.h>
 #include <quorin/console/types.h>
 
 namespace quorin::test {
@@ -29,10 +30,10 @@ struct EditorDrive {
 
 // Resets every subsystem, the editor's own state included, and runs editor_run on `path`
 // with the keys. `before_key`, when given, is called with the index of each key of the list
-// just before it is typed, while the program waits for it (to look at the screen). `argc` is
-// the program's argument count (more than 1 selects the monochrome attribute set). Standard
-// error is left alone.
+// just before it is typed, while the program waits for it (to look at the screen), in the
+// attribute set asked for. Standard output and error are left alone.
 EditorDrive editor_drive(const std::string& path, const std::vector<KeyCode>& keys,
-                         const std::function<void(std::size_t)>& before_key = {}, int argc = 1);
+                         const std::function<void(std::size_t)>& before_key = {},
+                         AttributeSet attributes = AttributeSet::COLOUR);
 
 }  // namespace quorin::test

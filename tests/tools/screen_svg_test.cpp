@@ -97,7 +97,7 @@ struct Screen {
     int cursor_row = -1, cursor_col = -1;
 };
 
-Screen page_1(int argc) {
+Screen page_1(AttributeSet attributes) {
     test::TempDir dir;
     Screen shown;
     test::EditorDrive drive = test::editor_drive(dir.file("QUORIN.CNF"), {KC_ESC}, [&](std::size_t key) {
@@ -105,7 +105,7 @@ Screen page_1(int argc) {
         shown.cells.assign(pc.video.begin(), pc.video.end());
         shown.cursor_row = pc.cursor_row;
         shown.cursor_col = pc.cursor_col;
-    }, argc);
+    }, attributes);
     EXPECT_EQ(drive.status, 0);
     return shown;
 }
@@ -113,12 +113,12 @@ Screen page_1(int argc) {
 TEST(ReadmePictures, ShowPage1AsTheEditorDrawsItNow) {
     struct Picture {
         const char* file;
-        int argc;
+        AttributeSet attributes;
         ColourMode mode;
         const char* title;
     } pictures[] = {
-        {"docs/page1-colour.svg", 1, ColourMode::COLOURS_256, "Page 1 of quorincfg in the colour attribute set"},
-        {"docs/page1-monochrome.svg", 2, ColourMode::MONO,
+        {"docs/page1-colour.svg", AttributeSet::COLOUR, ColourMode::COLOURS_256, "Page 1 of quorincfg in the colour attribute set"},
+        {"docs/page1-monochrome.svg", AttributeSet::MONOCHROME, ColourMode::MONO,
          "Page 1 of quorincfg in the monochrome attribute set, on a terminal without colours"},
     };
     const char* write = std::getenv("QUORIN_WRITE_PICTURES");
@@ -126,7 +126,7 @@ TEST(ReadmePictures, ShowPage1AsTheEditorDrawsItNow) {
     const std::string readme = test::file_bytes(source / "README.md");
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.file);
-        Screen page = page_1(p.argc);
+        Screen page = page_1(p.attributes);
         ASSERT_EQ(page.cells.size(), std::size_t(SCREEN_CELLS)) << "page 1 did not wait for a key";
         std::string svg = screen_svg(page.cells.data(), page.cursor_row, page.cursor_col, p.mode, p.title);
         EXPECT_NE(svg.find(">01/01/26</text>"), std::string::npos) << "the date is the PC clock's start";

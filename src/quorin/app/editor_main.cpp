@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // quorincfg: the configuration editor, on QUORIN.CNF in the current directory. `--help` and
-// `--version` answer and end; any other argument selects the monochrome attribute set, and its
-// text is not read.
+// `--version` answer and end; what any other argument means is editor_arguments' to say.
 #include <cstdio>
 #include <string>
 
 #include <quorin/app/config_file.h>
+#include <quorin/app/editor_arguments.h>
 #include <quorin/app/flow.h>
 #include <quorin/console/program_arguments.h>
 #include <quorin/console/terminal/terminal_presenter.h>
@@ -13,9 +13,9 @@
 namespace {
 
 constexpr char USAGE[] =
-    "Usage: quorincfg [--help | --version | MONO]\n"
+    "Usage: quorincfg [--help | --version | --mono | MONO]\n"
     "Edits QUORIN.CNF in the current directory (created when missing) on three pages.\n"
-    "Any argument other than --help and --version selects the monochrome colours.\n"
+    "--mono, or any argument that does not begin with --, selects the monochrome colours.\n"
     "Esc saves and leaves, Ctrl-C leaves without saving; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
     "Needs a terminal of at least 40 x 10 (80 x 25 shows the whole screen).\n";
 
@@ -24,6 +24,11 @@ constexpr char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = quorin::answer_help_or_version(argc, argv, "quorincfg", USAGE); status >= 0)
         return status;
+    quorin::EditorArguments arguments = quorin::editor_arguments(argc, argv);
+    if (!arguments.refused.empty()) {
+        std::fprintf(stderr, "quorincfg: %s\n%s", arguments.refused.c_str(), USAGE);
+        return quorin::EXIT_ERROR;
+    }
     quorin::config_std_fds_open();
     quorin::TerminalOptions options;
     options.interrupt = quorin::editor_interrupt;  // Ctrl-C leaves without saving
@@ -34,5 +39,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorincfg: %s\n", message.c_str());
         return 1;
     }
-    return quorin::editor_run(argc);
+    return quorin::editor_run(arguments.attributes);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <quorin/app/banner.h>
@@ -26,8 +27,6 @@ namespace {
 constexpr std::int16_t CLOSING_ROW = 23;
 constexpr char CLOSING_TEXT[] = "                  Press Any Key To Exit To Operating System ";
 static_assert(sizeof CLOSING_TEXT - 1 == 60);
-constexpr char STATUS_BLANKS[] = "                                 ";
-static_assert(sizeof STATUS_BLANKS - 1 == 33);
 
 // Row 23 after a failed save: the reason from column 3, cut to leave room for the keys.
 constexpr std::int16_t FAILED_REASON_COL = 3;
@@ -40,26 +39,29 @@ constexpr std::size_t STATUS_ROW_INSIDE = 78;  // columns 1-78, between the box'
 
 // State held for the whole run.
 struct FlowState {
-    std::int16_t argc = 0;
+    const char* path = CONFIG_FILE_NAME;  // the configuration file, as messages name it
+    AttributeSet attributes = AttributeSet::COLOUR;
     std::int16_t banner = 0;
     std::int16_t page_window[PAGE_COUNT] = {};
     FieldList* page_form[PAGE_COUNT] = {};
-    std::int16_t next_page = 0;
-    std::int16_t leave = 0;
-    bool interrupted = false;  // Ctrl-C was pressed
-    bool created = false;      // this run created the file, holding the blank record
+    bool next_page_runs = false;  // the page after the one that ended runs in this pass
+    bool leave = false;           // the page loop ends after this pass
+    bool interrupted = false;     // Ctrl-C was pressed
+    bool created = false;         // this run created the file, holding the blank record
 };
 
 FlowState flow;
 
 // The whole screen blanked in light grey on black, the cursor left where it is.
-void bios_clear_screen() { screen_scroll_up(0, 0, 24, 79, 0, 0x07); }
+void bios_clear_screen() {
+    screen_scroll_up(0, 0, SCREEN_RECT.bottom, SCREEN_RECT.right, 0, 0x07);
+}
 
 // From the start of the layer to the end of the banner: the frame, the banner and its wait.
 void start_up() {
     screen_open(1);
     win_clear();
-    frame_setup(flow.argc);
+    frame_setup(flow.attributes);
     straight_to_screen = 1;
     key_set_move_hotkey(0);
     flow.banner = editor_window_create();
@@ -100,25 +102,23 @@ void page_run(std::int16_t page) {
     page_fields_add(form, w, page, config_record);
     KeyCode ended = form_run(form);
     page_fields_store(page);
-    if (ended == KC_ESC) {
-        flow.next_page = 0;
-        flow.leave = 1;
-    } else {
-        flow.next_page = page < PAGE_COUNT ? 1 : 0;
-        flow.leave = 0;
-    }
+    flow.leave = ended == KC_ESC;
+    flow.next_page_runs = !flow.leave && page < PAGE_COUNT;
 }
 
+// Pages 2 and 3 show the general settings, which only page 1 edits, as plain text in their
+// own windows: every pass writes them in afresh, whatever page 1 ended with, so that each of
+// those pages shows what page 1 holds now when it comes on top.
 void page_loop() {
-    flow.leave = 0;
+    flow.leave = false;
     do {
         keyboard_flush();
         page_run(1);
         page_settings_write(flow.page_window[1], config_record);
-        if (flow.next_page == 1) page_run(2);
+        if (flow.next_page_runs) page_run(2);
         page_settings_write(flow.page_window[2], config_record);
-        if (flow.next_page == 1) page_run(3);
-    } while (flow.leave == 0);
+        if (flow.next_page_runs) page_run(3);
+    } while (!flow.leave);
 }
 
 void pages_close() {
@@ -128,7 +128,7 @@ void pages_close() {
     win_select(flow.page_window[0]);
     // The window holds only the fixed texts; the values, as saved, are written over them.
     page_fields_show(1, config_record);
-    write_at(CLOSING_ROW, 44, STATUS_BLANKS);
+    write_at(CLOSING_ROW, FRAME_HINTS_COL, std::string(FRAME_HINTS_WIDTH, ' ').c_str());
     write_at(CLOSING_ROW, 1, CLOSING_TEXT);
 }
 
@@ -172,13 +172,13 @@ void rescue_print() {
         std::fprintf(stderr, "Left out, as they hold bytes that cannot be typed: %s\n", left_out.c_str());
 }
 
-// The refusal under the lock convention. `rescue`: the operator had already changed settings,
-// which are given back as a command.
-int refuse(const std::string& reason, bool rescue = false) {
+// The refusal under the lock convention. Settings the operator had changed (there are none
+// before the pages are shown) are given back as a command.
+int refuse(const std::string& reason) {
     config_close();
     leave_without_editing();
     std::fprintf(stderr, "%s: %s\n", CONFIG_LOCKED_MESSAGE, reason.c_str());
-    if (rescue) rescue_print();
+    rescue_print();
     std::fprintf(stderr, "\nAbnormal program termination\n");
     return EXIT_REFUSED;
 }
@@ -188,8 +188,8 @@ int refuse(const std::string& reason, bool rescue = false) {
 int leave_unchanged() {
     config_close();
     leave_without_editing();
-    std::string what = flow.created ? std::string(CONFIG_FILE_NAME) + " was created with blank settings; nothing typed was saved."
-                                    : config_not_changed(CONFIG_FILE_NAME);
+    std::string what = flow.created ? std::string(flow.path) + " was created with blank settings; nothing typed was saved."
+                                    : config_not_changed(flow.path);
     std::fprintf(stderr, "%s\n", what.c_str());
     return EXIT_INTERRUPTED;
 }
@@ -224,13 +224,13 @@ void save_failure_show(const ConfigResult& saved) {
 }
 
 // Saves, and after a failure keeps the pages as they are with the reason on row 23 until the
-// operator chooses: Esc tries again, Ctrl-C leaves. Returns -1 once the record is saved, else
-// the exit status to end with.
-int save_until_done() {
+// operator chooses: Esc tries again, Ctrl-C leaves. Returns nothing once the record is saved,
+// else the exit status to end with.
+std::optional<int> save_until_done() {
     for (;;) {
         ConfigResult saved = config_save();
-        if (saved.ok) return -1;
-        if (saved.failure == ConfigFailure::LOCKED) return refuse(saved.why, true);
+        if (saved.ok) return std::nullopt;
+        if (saved.failure == ConfigFailure::LOCKED) return refuse(saved.why);
         save_failure_show(saved);
         for (;;) {
             KeyCode key = key_get();
@@ -241,31 +241,45 @@ int save_until_done() {
     }
 }
 
+// The settings the operator changed, as the save will write them.
+int changed_settings_count() {
+    return int(std::count_if(config_settings.begin(), config_settings.end(), config_setting_changed));
+}
+
+// The line on standard output after a save.
+std::string saved_message(int changed) {
+    std::string count = changed == 0   ? "no setting"
+                        : changed == 1 ? "1 setting"
+                                       : std::to_string(changed) + " settings";
+    return std::string(flow.path) + " saved: " + count + " changed.";
+}
+
 }  // namespace
 
-int editor_run(int argc, const char* path) {
-    if (!path) path = CONFIG_FILE_NAME;
+int editor_run(AttributeSet attributes, const char* path) {
     flow = FlowState{};
-    flow.argc = std::int16_t(argc);
+    if (path) flow.path = path;
+    flow.attributes = attributes;
     start_up();
     if (flow.interrupted) return leave_unchanged();
 
-    ConfigFileTest test = config_file_test(path);
+    ConfigFileTest test = config_file_test(flow.path);
     if (test.read_only) return refuse(config_error_text(test.error));
-    ConfigResult loaded = config_load(test.exists, path);
+    ConfigResult loaded = config_load(test.exists, flow.path);
     if (!loaded.ok) return give_up_loading(loaded);
     flow.created = !test.exists;
 
     build_pages();
     page_loop();
     if (flow.interrupted) return leave_unchanged();
-    int status = save_until_done();
-    if (status >= 0) return status;
+    const int changed = changed_settings_count();
+    if (std::optional<int> status = save_until_done()) return *status;
     pages_close();
     key_get();
     win_close_all(1);
     win_clear();
     pc_leave();
+    std::printf("%s\n", saved_message(changed).c_str());
     return EXIT_OK;
 }
 

@@ -7,15 +7,17 @@
 #include <cstdint>
 
 #include <quorin/app/exit_status.h>
+#include <quorin/app/frame.h>
 
 namespace quorin {
 
 // Runs the editor on the configuration file `path` (QUORIN.CNF of the current directory when
-// null), editing config_record (app/config_file.h), and returns the exit status. `argc`
-// counts the program name: more than 1 selects the monochrome attribute set; no argument's
-// text is read. The terminal is given back (pc_leave) on every way out, before anything is
-// written to standard error, so messages stay visible in the shell.
-int editor_run(int argc, const char* path = nullptr);
+// null; messages name it as given), editing config_record (app/config_file.h), in the
+// attribute set asked for (editor_arguments), and returns the exit status. The terminal is
+// given back (pc_leave) on every way out, before anything is written to standard output or
+// error, so messages stay visible in the shell. After a save, standard output says how many
+// settings the operator changed: "QUORIN.CNF saved: 3 settings changed.".
+int editor_run(AttributeSet attributes, const char* path = nullptr);
 
 // Ctrl-C, called from the flow while it waits for a key (the terminal presenter calls it in
 // place of key 3). At the banner or on a page the editor leaves without writing, with

@@ -57,8 +57,8 @@ std::int16_t editor_window_create() {
                       EDITOR_WINDOW_RIGHT, nullptr, EDITOR_WINDOW_FLAGS, 0, 0, 0, ' ');
 }
 
-void frame_setup(std::int16_t argc) {
-    monochrome = video_adapter_kind() == ADAPTER_MONO || argc > 1;
+void frame_setup(AttributeSet asked) {
+    monochrome = video_adapter_kind() == ADAPTER_MONO || asked == AttributeSet::MONOCHROME;
     if (monochrome)
         choose_monochrome_set();
     else
@@ -91,12 +91,16 @@ void frame_title_draw() {
 void frame_status_draw() {
     auto hint = std::int16_t(colour_green + colour_bright);
     auto key = std::int16_t(colour_red + colour_bright);
-    write_at_attr(FRAME_STATUS_ROW, 44, "[", hint);
-    write_at_attr(FRAME_STATUS_ROW, 45, "PGDN", key);
-    write_at_attr(FRAME_STATUS_ROW, 49, "] = Next Page", hint);
-    write_at_attr(FRAME_STATUS_ROW, 64, "[", hint);
-    write_at_attr(FRAME_STATUS_ROW, 65, "ESC", key);
-    write_at_attr(FRAME_STATUS_ROW, 68, "] To Exit", hint);
+    // The key names in their own colour, at their offsets within the hints.
+    constexpr char LAST_HINT[] = "] To Exit";
+    constexpr std::int16_t LAST_HINT_OFFSET = 24;
+    static_assert(LAST_HINT_OFFSET + sizeof LAST_HINT - 1 == FRAME_HINTS_WIDTH);
+    write_at_attr(FRAME_STATUS_ROW, FRAME_HINTS_COL, "[", hint);
+    write_at_attr(FRAME_STATUS_ROW, FRAME_HINTS_COL + 1, "PGDN", key);
+    write_at_attr(FRAME_STATUS_ROW, FRAME_HINTS_COL + 5, "] = Next Page", hint);
+    write_at_attr(FRAME_STATUS_ROW, FRAME_HINTS_COL + 20, "[", hint);
+    write_at_attr(FRAME_STATUS_ROW, FRAME_HINTS_COL + 21, "ESC", key);
+    write_at_attr(FRAME_STATUS_ROW, FRAME_HINTS_COL + LAST_HINT_OFFSET, LAST_HINT, hint);
 }
 
 void time_text(char* buffer) {

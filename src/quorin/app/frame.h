@@ -31,14 +31,20 @@ constexpr std::int16_t FRAME_CLOCK_COL = 69;
 constexpr std::int16_t FRAME_DATE_COL = 3;
 constexpr std::int16_t FRAME_TITLE_COL = 16;
 constexpr std::int16_t FRAME_STATUS_ROW = 23;
+// The key hints of the status line, "[PGDN] = Next Page  [ESC] To Exit", stand in columns
+// 44-76 of its row.
+constexpr std::int16_t FRAME_HINTS_COL = 44;
+constexpr std::int16_t FRAME_HINTS_WIDTH = 33;
 constexpr char FRAME_VERSION[] = "Ver 3.1";
 
-// Chooses the attribute set from the argument count (more than 1, or a monochrome adapter,
-// selects the monochrome set), draws both boxes, shows the date and the time, and installs
-// clock_idle_hook as the keyboard's idle hook, run as each second begins. Call once, after the
-// screen is cleared and before any window is open, so that everything goes straight to the
-// screen.
-void frame_setup(std::int16_t argc);
+// The two attribute sets everything of the editor draws with.
+enum class AttributeSet { COLOUR, MONOCHROME };
+
+// Chooses the attribute set (`asked`, or the monochrome set on a monochrome adapter whatever
+// was asked), draws both boxes, shows the date and the time, and installs clock_idle_hook as
+// the keyboard's idle hook, run as each second begins. Call once, after the screen is cleared
+// and before any window is open, so that everything goes straight to the screen.
+void frame_setup(AttributeSet asked);
 
 // True when frame_setup chose the monochrome attribute set.
 bool frame_monochrome();
