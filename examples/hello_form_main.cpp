@@ -2,13 +2,12 @@
 // A complete program on the user-interface library: a window, some text in it, and a form of
 // two fields whose values the program then uses.
 #include <cstdio>
-#include <string>
 
 #include <quorin/console/keyboard.h>
 #include <quorin/console/pc.h>
 #include <quorin/console/program_arguments.h>
 #include <quorin/console/screen.h>
-#include <quorin/console/terminal/terminal_presenter.h>
+#include <quorin/console/terminal_program.h>
 #include <quorin/entry/form.h>
 #include <quorin/output/cursor.h>
 #include <quorin/window/table.h>
@@ -21,14 +20,9 @@ int main(int argc, char** argv) {
     if (int status = answer_help_or_version(argc, argv, "quorin-hello-form", usage); status >= 0)
         return status;
 
-    TerminalOptions options;
-    options.suspend = true;  // Ctrl-Z stops the program until the shell's fg
-    options.repaint = true;  // Ctrl-L draws the screen again
-    std::string why;
-    if (terminal_start(why, options) != 0) {  // not a terminal: say why and stop
-        std::fprintf(stderr, "hello-form: %s\n", why.c_str());
-        return 2;
-    }
+    // Takes the terminal: Ctrl-C leaves, Ctrl-Z stops the program until the shell's fg, Ctrl-L
+    // draws the screen again. Not a terminal: it says why on standard error.
+    if (!program_terminal_start("quorin-hello-form")) return 2;
     screen_open(0);  // starts the layer on a cleared screen
 
     // A bordered window with a title, shown at once, with the cursor, in colour scheme 3;

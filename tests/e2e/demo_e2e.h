@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <quorin/console/keyboard.h>
 #include "support/pty_harness.h"
 
 #ifndef QUORIN_BUILD_DIR
@@ -45,6 +46,15 @@ protected:
         run->send_key(27);
         ASSERT_TRUE(run->wait_for_text(DEMO_MENU_TITLE, WAIT_MS)) << run->screen_text();
         leave_program();
+    }
+
+    // Ctrl-C, wherever the tour stands: status 130 and the terminal as it was.
+    void interrupt_program() {
+        run->send_key(KC_CTRL_C);
+        ASSERT_TRUE(run->wait_exit(WAIT_MS)) << run->screen_text();
+        EXPECT_EQ(run->exit_code(), 130) << run->stderr_text();
+        EXPECT_TRUE(run->modes_restored());
+        EXPECT_FALSE(run->alt_screen());
     }
 
     void leave_program() {

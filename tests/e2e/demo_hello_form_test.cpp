@@ -31,12 +31,24 @@ TEST(DemoHelloForm, DocumentShowsTheSourceTheBuildCompiles) {
     EXPECT_EQ(doc.substr(start + fence.size(), end - start - fence.size()), source);
 }
 
-TEST(DemoHelloForm, RunsTheFormAndPrintsTheValuesAfterRestoringTheTerminal) {
-    PtyProgram::Options options;
-    options.program = QUORIN_BUILD_DIR "/quorin-hello-form";
-    PtyProgram run(options);
-    ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.wait_for_text("Who are you, and how old?", WAIT_MS)) << run.screen_text();
+// The example started, its form on the screen.
+class HelloForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.wait_for_text("Who are you, and how old?", WAIT_MS)) << run.screen_text();
+    }
+
+    static PtyProgram::Options program() {
+        PtyProgram::Options options;
+        options.program = QUORIN_BUILD_DIR "/quorin-hello-form";
+        return options;
+    }
+
+    PtyProgram run{program()};
+};
+
+TEST_F(HelloForm, RunsTheFormAndPrintsTheValuesAfterRestoringTheTerminal) {
     run.send("ada\r");  // X made the first letter a capital
     run.send("36\r");   // the last field: the form ends
     ASSERT_TRUE(run.wait_for_text("Thank you.", WAIT_MS)) << run.screen_text();
@@ -46,6 +58,16 @@ TEST(DemoHelloForm, RunsTheFormAndPrintsTheValuesAfterRestoringTheTerminal) {
     EXPECT_TRUE(run.modes_restored());
     EXPECT_NE(run.output().find("name \"Ada                 \", age \" 36\""), std::string::npos)
         << run.output().substr(run.output().size() > 200 ? run.output().size() - 200 : 0);
+}
+
+TEST_F(HelloForm, CtrlCLeavesWithoutUsingTheValues) {
+    run.send("ada");
+    ASSERT_TRUE(run.wait_for_text("Ada", WAIT_MS)) << run.screen_text();
+    run.send_key(KC_CTRL_C);
+    ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
+    EXPECT_EQ(run.exit_code(), 130);
+    EXPECT_TRUE(run.modes_restored());
+    EXPECT_EQ(run.output().find("name \""), std::string::npos);
 }
 
 }  // namespace

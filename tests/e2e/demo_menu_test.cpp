@@ -29,5 +29,15 @@ TEST_F(DemoE2E, MenuCursorKeysChooseAndEnterOpens) {
     leave_screen_and_program();
 }
 
+// Ctrl-C leaves the tour from the menu and from a screen whose field is taking keys alike.
+TEST_F(DemoE2E, CtrlCLeavesFromTheMenu) { interrupt_program(); }
+
+TEST_F(DemoE2E, CtrlCLeavesFromAFieldBeingEdited) {
+    open_screen(6, "Text fields and pictures");
+    run->send("\rAD");
+    ASSERT_TRUE(run->wait_for_text("AD", WAIT_MS, 6)) << run->screen_text();
+    interrupt_program();
+}
+
 }  // namespace
 }  // namespace quorin::test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <vector>
@@ -260,6 +261,31 @@ TEST_F(EffectsTest, EveryEffectStaysInsideItsRectangleAndEndsOnTheImage) {
             ASSERT_EQ(win_close(h), 0);
         }
     }
+}
+
+// QUORIN_NO_EFFECTS set and not empty switches the effects off; unset or empty leaves them as
+// the program set them, on or off.
+TEST_F(EffectsTest, EnvironmentOnlySwitchesTheEffectsOff) {
+    struct Case {
+        const char* value;  // null: unset
+        bool before, after;
+    };
+    const Case cases[] = {
+        {"1", false, true}, {"no", false, true}, {"", false, false}, {nullptr, false, false}, {nullptr, true, true},
+        {"", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "QUORIN_NO_EFFECTS=" << (c.value ? c.value : "(unset)")
+                                        << ", effects_immediate " << c.before);
+        if (c.value)
+            setenv("QUORIN_NO_EFFECTS", c.value, 1);
+        else
+            unsetenv("QUORIN_NO_EFFECTS");
+        effects_immediate = c.before;
+        effects_from_environment();
+        EXPECT_EQ(effects_immediate, c.after);
+    }
+    unsetenv("QUORIN_NO_EFFECTS");
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // quorincfg: the configuration editor, on QUORIN.CNF in the current directory. `--help` and
 // `--version` answer and end; what any other argument means is editor_arguments' to say.
 #include <cstdio>
-#include <string>
 
 #include <quorin/app/config_file.h>
 #include <quorin/app/editor_arguments.h>
 #include <quorin/app/flow.h>
 #include <quorin/console/program_arguments.h>
-#include <quorin/console/terminal/terminal_presenter.h>
+#include <quorin/console/terminal_program.h>
 
 namespace {
 
@@ -30,14 +29,8 @@ int main(int argc, char** argv) {
         return quorin::EXIT_ERROR;
     }
     quorin::config_std_fds_open();
-    quorin::TerminalOptions options;
-    options.interrupt = quorin::editor_interrupt;  // Ctrl-C leaves without saving
-    options.suspend = true;
-    options.repaint = true;
-    std::string message;
-    if (quorin::terminal_start(message, options) != 0) {
-        std::fprintf(stderr, "quorincfg: %s\n", message.c_str());
+    // Ctrl-C leaves without saving.
+    if (!quorin::program_terminal_start("quorincfg", quorin::program_terminal_options(quorin::editor_interrupt)))
         return 1;
-    }
     return quorin::editor_run(arguments.attributes);
 }

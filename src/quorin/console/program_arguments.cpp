@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <quorin/console/version.h>
@@ -28,6 +29,11 @@ std::string output_failed_message(const char* name, int error) {
     std::string message = std::string(name) + ": cannot write to standard output";
     if (error != 0) message += std::string(": ") + std::strerror(error);
     return message;
+}
+
+bool environment_switch(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
 }
 
 }  // namespace quorin

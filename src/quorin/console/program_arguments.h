@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The two arguments every program of the project answers without starting: `--help` and
-// `--version`, each exactly and alone.
+// What every program of the project is given from outside: the two arguments it answers
+// without starting (`--help` and `--version`, each exactly and alone), and the switches of the
+// environment.
 #pragma once
 
 #include <string>
@@ -17,5 +18,9 @@ int answer_help_or_version(int argc, char** argv, const char* name, const char* 
 // to standard output", and ": <the system's reason>" when `error` (an errno value) is not 0.
 // Without a newline.
 std::string output_failed_message(const char* name, int error);
+
+// Whether the switch `name` of the environment (NO_COLOR, QUORIN_NO_EFFECTS, ...) is on: set to
+// anything but the empty text.
+bool environment_switch(const char* name);
 
 }  // namespace quorin

@@ -5,6 +5,7 @@
 
 #include <quorin/console/colours.h>
 #include <quorin/console/pc.h>
+#include <quorin/console/program_arguments.h>
 #include <quorin/console/screen.h>
 #include <quorin/window/border.h>
 #include <quorin/window/stack.h>
@@ -171,6 +172,10 @@ void effect_delay(std::int16_t count) {
     if (count <= 1) return;
     // The presenter shows the screen before it waits, so each step of an effect is seen.
     pc_sleep(long(count) * EFFECT_COUNT_MICROSECONDS);
+}
+
+void effects_from_environment() {
+    if (environment_switch("QUORIN_NO_EFFECTS")) effects_immediate = true;
 }
 
 void effects_reset() {

@@ -9,9 +9,13 @@ namespace quorin {
 extern std::int16_t effect_delay_base;  // 2000; every per-step delay is computed from it
 // True: every opening and closing takes its immediate form, whatever the windows' effect bits
 // (the window appears or goes in one rewrite of its rectangle, without a pause), for users of
-// screen readers and slow lines. Initially false; terminal_start sets it when the environment
-// holds QUORIN_NO_EFFECTS.
+// screen readers and slow lines. Initially false; effects_from_environment sets it.
 extern bool effects_immediate;
+
+// Sets effects_immediate when the environment holds QUORIN_NO_EFFECTS, the user's choice for a
+// screen reader or a slow line; the environment only switches the effects off, never on.
+// Programs call it once as they start (program_terminal_start does).
+void effects_from_environment();
 
 // Play the window's effect; the ScreenImage already holds the final picture, and every effect
 // ends with the window's rectangle on the screen equal to it.

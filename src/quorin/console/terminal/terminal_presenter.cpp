@@ -10,12 +10,12 @@
 
 #include <quorin/console/keyboard.h>
 #include <quorin/console/pc.h>
+#include <quorin/console/program_arguments.h>
 #include <quorin/console/terminal/capabilities.h>
 #include <quorin/console/terminal/frame_sender.h>
 #include <quorin/console/terminal/idle_wait.h>
 #include <quorin/console/terminal/input_pump.h>
 #include <quorin/console/terminal/terminal_modes.h>
-#include <quorin/window/effects.h>
 
 namespace quorin {
 namespace {
@@ -127,12 +127,6 @@ private:
 
 TerminalPresenter* presenter = nullptr;
 
-// A switch in the environment is on when the variable is set to anything but the empty text.
-bool environment_switch(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
 void leave_at_exit() {
     if (presenter) presenter->leave();
 }
@@ -186,9 +180,6 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
     pc.presenter = presenter;
     pc.clock.real = true;
     terminal_set_adapter(mode);
-    // The one setting of the window layer that the user chooses: effects off for a screen
-    // reader or a slow line. The environment only switches them off, never on.
-    if (environment_switch("QUORIN_NO_EFFECTS")) effects_immediate = true;
     return 0;
 }
 

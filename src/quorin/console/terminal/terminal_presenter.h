@@ -31,12 +31,12 @@ struct TerminalOptions {
 // terminal database, switches to raw input and the alternate screen, installs the handlers that
 // restore the terminal on signals and crashes, and makes itself pc.presenter with the real
 // clock and the adapter the terminal can show (colour: EGA-class colour; no colours or
-// NO_COLOR set: monochrome adapter); QUORIN_NO_EFFECTS set switches every opening and
-// closing effect to its immediate form (effects_immediate). Returns 0. Returns -1 without
+// NO_COLOR set: monochrome adapter). Returns 0. Returns -1 without
 // touching the terminal when there is none to take (standard input or output not a terminal,
 // TERM unset or "dumb", a terminal that cannot place the cursor); `message` then holds one
 // line saying why, without a newline, for the program to print before it ends with a non-zero
-// status.
+// status. The settings of the layers above it are the program's to read: program_terminal_start
+// (console/terminal_program.h) does both.
 int terminal_start(std::string& message, const TerminalOptions& options = {});
 
 // The way a terminal with `colours` colours is drawn (NO_COLOR set: `no_color`), and what the
