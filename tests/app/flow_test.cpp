@@ -237,6 +237,27 @@ TEST_F(EditorFlow, ASaveSaysOnStandardOutputHowManySettingsChanged) {
     }
 }
 
+// Typing over a value keeps its tail; Ctrl-End clears it, in the board name and in a path.
+TEST_F(EditorFlow, CtrlEndClearsTheRestOfTheField) {
+    Bytes file = test::blank_record_bytes();
+    put(file, BOARD, "The Night Owl BBS");
+    put(file, CNAMES, "C:\\PCB\\CNAMES");
+    write_file(file);
+    std::vector<KeyCode> board = keys_of("Owl");
+    board.insert(board.end(), {KC_CTRL_END, KC_ENTER, KC_ENTER, KC_ENTER, KC_ENTER});
+    std::vector<KeyCode> cnames = keys_of("d:\\x");
+    cnames.push_back(KC_CTRL_END);
+    at_field(board);
+    at_field(cnames, [] { EXPECT_EQ(screen_text(4, 22, 30), "Owl" + std::string(27, ' ')); });
+    at_field({KC_ESC}, [] { EXPECT_EQ(screen_text(8, 22, 20), "D:\\X" + std::string(16, ' ')); });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+    Bytes expected = test::blank_record_bytes();
+    put(expected, BOARD, "Owl");
+    put(expected, CNAMES, "D:\\X");
+    EXPECT_EQ(file_bytes(), expected);
+}
+
 TEST_F(EditorFlow, KeysDuringTheBannerEndItAndNeverReachAField) {
     write_file(test::blank_record_bytes());
     at_banner({'a', KC_LEFT, 'b', KC_ENTER});

@@ -155,6 +155,24 @@ TEST_F(EditorE2E, EnterAndPgDnWalkThePagesInTurnAndLaterPagesShowTheGeneralSetti
     close_and_expect(*run, file);
 }
 
+// Ctrl-End as xterm sends it clears the old tail of the board name.
+TEST_F(EditorE2E, CtrlEndClearsTheRestOfTheBoardName) {
+    std::string file = blank_record();
+    put(file, BOARD, "The Night Owl BBS");
+    file_write(cnf(), file);
+    auto run = start();
+    pass_banner(*run);
+    run->send("Owl\x1b[1;5F");
+    ASSERT_TRUE(run->wait_for([&] { return run->text(4, 22, 30) == "Owl" + std::string(27, ' '); }, WAIT_MS))
+        << run->screen_text();
+    EXPECT_EQ(run->cursor_col(), 25) << "the cursor stays after the text";
+    EXPECT_EQ(run->bells(), 0);
+    run->send_key(27);
+    std::string expected = blank_record();
+    put(expected, BOARD, "Owl");
+    close_and_expect(*run, expected);
+}
+
 TEST_F(EditorE2E, EscOnPageTwoSavesPageOneAndEndsWithoutPageThree) {
     file_write(cnf(), blank_record());
     auto run = start();

@@ -121,6 +121,20 @@ TEST_F(TextFieldTest, BackspaceAndDelCloseTheGapWithinTheRun) {
     for (const TextCase& c : cases) run(c);
 }
 
+TEST_F(TextFieldTest, CtrlEndClearsFromTheCursorToTheEndOfTheField) {
+    const TextCase cases[] = {
+        {"from the first position", "XXXX", "ABCD", 0, -1, {KC_CTRL_END, 13}, "    ", 0, 0},
+        {"from the middle, the cursor stays", "XXXX", "ABCD", 0, 3, {KC_CTRL_END, 13}, "AB  ", 2, 0},
+        {"typed text keeps no old tail", "XXXXXXXXXXXXX", "C:\\PCB\\CNAMES", 0, -1,
+         {'d', ':', '\\', 'x', KC_CTRL_END, 13}, "D:\\X         ", 4, 0},
+        {"literals are kept", "99/99/99", "12/45/78", 0, 2, {KC_CTRL_END, 13}, "1 /  /  ", 1, 0},
+        {"the last position takes a character again", "XXXX", "ABCD", 0, 4,
+         {'y', 'z', KC_CTRL_END, 'w', 13}, "ABCW", 3, 1},
+        {"in insert mode alike", "XXXX", "ABCD", 1, 2, {KC_CTRL_END, 'z', 13}, "AZ  ", 2, 0},
+    };
+    for (const TextCase& c : cases) run(c);
+}
+
 TEST_F(TextFieldTest, StartPositionIsUsedOnlyWhenItIsAnEntryPosition) {
     const TextCase cases[] = {
         {"start 3", "XXXX", "ABCD", 0, 3, {13}, "ABCD", 2, 0},

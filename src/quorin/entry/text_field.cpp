@@ -41,6 +41,7 @@ struct TextEdit {
     void type_insert(char c);
     void backspace();
     void del();
+    void clear_to_end();
     void left();
     void right();
 };
@@ -142,6 +143,19 @@ void TextEdit::del() {
     last_open = true;
 }
 
+void TextEdit::clear_to_end() {
+    // Every entry position from the cursor on becomes a blank; literals keep their characters,
+    // and the last position takes a character again, as after Del.
+    place_cursor();
+    cursor_follow = 0;
+    for (std::int16_t t = edit_pos; t <= edit_last; ++t) {
+        if (is_entry(t)) value[t] = ' ';
+        show(value[t]);
+    }
+    cursor_follow = 1;
+    last_open = true;
+}
+
 void TextEdit::left() {
     const std::int16_t previous = edit_pos > edit_first ? entry_left_of(edit_pos) : -1;
     if (previous < 0) {
@@ -205,6 +219,8 @@ KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const c
             edit.backspace();
         else if (key == KC_DEL)
             edit.del();
+        else if (key == KC_CTRL_END)
+            edit.clear_to_end();
         else if (key == KC_LEFT)
             edit.left();
         else if (key == KC_RIGHT)
