@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <quorin/console/keyboard.h>
@@ -256,6 +257,84 @@ TEST_F(KeyboardTest, FlushWithNothingWaitingReturnsAtOnce) {
     keyboard_flush();
     EXPECT_EQ(waits, 1);  // one "no" and it is done
     EXPECT_EQ(idle_calls, 0);
+}
+
+// What a mouse hook saw, and what it turns each event into.
+std::vector<std::string> hook_saw;
+KeyCode wheel_as_pgdn_drop_releases(KeyCode event) {
+    hook_saw.push_back(std::to_string(event) + "@" + std::to_string(mouse_row) + "," + std::to_string(mouse_col));
+    if (event == KC_MOUSE_WHEEL_DOWN) return KC_PGDN;
+    return event == KC_MOUSE_LEFT_UP ? 0 : event;
+}
+
+TEST_F(KeyboardTest, MouseEventsComeInOrderWithTheKeysEachWithItsCell) {
+    pc_type({'a'});
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 4, 22);
+    pc_type({KC_F3});
+    pc_mouse(KC_MOUSE_WHEEL_UP, 24, 79);
+    pc_type({'b'});
+    EXPECT_EQ(mouse_row, -1);  // no event yet
+    EXPECT_EQ(key_get(), 'a');
+    EXPECT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+    EXPECT_EQ(MouseCell(mouse_row, mouse_col), MouseCell(4, 22));
+    EXPECT_EQ(key_get(), KC_F3);
+    EXPECT_EQ(MouseCell(mouse_row, mouse_col), MouseCell(4, 22));  // a key leaves the cell be
+    EXPECT_EQ(key_get(), KC_MOUSE_WHEEL_UP);
+    EXPECT_EQ(MouseCell(mouse_row, mouse_col), MouseCell(24, 79));
+    EXPECT_EQ(key_get(), 'b');
+    for (KeyCode code = KC_MOUSE_LEFT_DOWN; code <= KC_MOUSE_WHEEL_DOWN; ++code) EXPECT_TRUE(key_is_mouse(code));
+    EXPECT_FALSE(key_is_mouse(KC_ALT_TAB));
+    EXPECT_FALSE(key_is_mouse(KC_MOUSE_WHEEL_DOWN + 1));
+}
+
+TEST_F(KeyboardTest, AnEventPushedBackKeepsItsCell) {
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 7, 30);
+    pc_mouse(KC_MOUSE_LEFT_UP, 8, 31);
+    ASSERT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+    ASSERT_EQ(key_push(KC_MOUSE_LEFT_DOWN), 0);  // pushed back at (7, 30)
+    ASSERT_EQ(key_push(KC_ENTER), 0);
+    ASSERT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+    ASSERT_EQ(key_push(KC_MOUSE_LEFT_DOWN), 0);  // behind Enter, still at (7, 30)
+    EXPECT_EQ(key_get(), KC_ENTER);
+    EXPECT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+    EXPECT_EQ(MouseCell(mouse_row, mouse_col), MouseCell(7, 30));
+    EXPECT_EQ(key_get(), KC_MOUSE_LEFT_UP);  // the queue came first, then the keyboard
+    EXPECT_EQ(MouseCell(mouse_row, mouse_col), MouseCell(8, 31));
+    key_queue.count = 0;
+    ASSERT_EQ(key_push(KC_MOUSE_RIGHT_UP), 0);  // takes the cell of the last event
+    mouse_row = mouse_col = 0;
+    EXPECT_EQ(key_get(), KC_MOUSE_RIGHT_UP);
+    EXPECT_EQ(MouseCell(mouse_row, mouse_col), MouseCell(8, 31));
+}
+
+TEST_F(KeyboardTest, TheMouseHookTurnsEventsIntoKeysOrDropsThem) {
+    hook_saw.clear();
+    EXPECT_EQ(key_set_mouse_hook(wheel_as_pgdn_drop_releases), nullptr);
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 1, 2);
+    pc_mouse(KC_MOUSE_LEFT_UP, 1, 2);
+    pc_mouse(KC_MOUSE_WHEEL_DOWN, 3, 4);
+    pc_type({'x'});
+    EXPECT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+    EXPECT_EQ(key_get(), KC_PGDN);  // the release was dropped on the way
+    EXPECT_EQ(key_get(), 'x');
+    EXPECT_EQ(hook_saw, (std::vector<std::string>{std::to_string(KC_MOUSE_LEFT_DOWN) + "@1,2",
+                                                  std::to_string(KC_MOUSE_LEFT_UP) + "@1,2",
+                                                  std::to_string(KC_MOUSE_WHEEL_DOWN) + "@3,4"}));
+    // A key pushed back is handed out as pushed, without the hook.
+    ASSERT_EQ(key_push(KC_MOUSE_LEFT_UP), 0);
+    EXPECT_EQ(key_get(), KC_MOUSE_LEFT_UP);
+    EXPECT_EQ(hook_saw.size(), 3u);
+    EXPECT_EQ(key_set_mouse_hook(nullptr), wheel_as_pgdn_drop_releases);
+}
+
+TEST_F(KeyboardTest, AnEventTurnedIntoTheHotKeyCallsItsHook) {
+    key_set_hotkey_context(1);
+    key_set_hotkey_hook(count_hook);
+    key_set_mouse_hook([](KeyCode) { return KC_F1; });
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 0, 0);
+    pc_type({'k'});
+    EXPECT_EQ(key_get(), 'k');
+    EXPECT_EQ(hook_calls, 1);
 }
 
 TEST_F(KeyboardTest, SettersReturnThePreviousValue) {

@@ -305,3 +305,88 @@ TEST_F(MoveTest, MoveKeyMovesTheCurrentWindowAndEndsTheMoveWhenPressedAgain) {
 
 }  // namespace
 }  // namespace quorin::test
+
+namespace quorin::test {
+namespace {
+
+class DragTest : public MoveTest {};
+
+TEST_F(DragTest, TheMoveKeysTrackingFollowsDragsOfTheTitleAndTheLowerRightCorner) {
+    std::int16_t w = movable();  // (5, 10)-(10, 40), inner 4 x 29 of a 10 x 40 buffer
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 5, 20);  // the title row
+    pc_mouse(KC_MOUSE_LEFT_DRAG, 6, 22);
+    pc_mouse(KC_MOUSE_LEFT_DRAG, 8, 25);
+    pc_mouse(KC_MOUSE_LEFT_UP, 8, 25);    // ends the drag, not the move
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 10, 15); // inside the frame: no drag
+    pc_mouse(KC_MOUSE_LEFT_DRAG, 2, 2);
+    pc_mouse(KC_MOUSE_LEFT_UP, 2, 2);
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 13, 45); // the frame's lower right corner now
+    pc_mouse(KC_MOUSE_LEFT_DRAG, 11, 40);
+    pc_mouse(KC_MOUSE_LEFT_UP, 11, 40);
+    when_waiting({
+        [&] {
+            EXPECT_TRUE(frame_drawn_at({8, 15, 11, 40}, std::uint8_t(WindowTable[w].border_attr)));
+            EXPECT_EQ(help_shown(), MOVE_HELP);  // the keys' mode is untouched
+            pc_type({KC_RIGHT, KC_ENTER});       // and the keys still move it
+        },
+    });
+    EXPECT_EQ(win_move_interactive(w), 0);
+    EXPECT_EQ(corners_of(w), (Corners{8, 16, 11, 41}));
+}
+
+TEST_F(DragTest, ADragKeepsTheRulesOfTheKeys) {
+    struct Case {
+        const char* what;
+        std::int16_t from_row, from_col, to_row, to_col;
+        Corners result;
+    };
+    const Case cases[] = {
+        {"moved into the lower right corner of the screen", 5, 11, 24, 79, {19, 49, 24, 79}},
+        {"moved up against the top left", 5, 39, 0, 0, {0, 0, 5, 30}},
+        {"grown to its buffer's size", 10, 40, 24, 79, {5, 10, 16, 51}},
+        {"shrunk to one inner cell", 10, 40, 0, 0, {5, 10, 7, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        paint_patterned_screen();
+        screen_open(1);
+        std::int16_t w = movable();
+        pc_mouse(KC_MOUSE_LEFT_DOWN, c.from_row, c.from_col);
+        ASSERT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+        pc_mouse(KC_MOUSE_LEFT_DRAG, c.to_row, c.to_col);
+        pc_mouse(KC_MOUSE_LEFT_UP, c.to_row, c.to_col);
+        EXPECT_EQ(win_drag(w), 0);
+        EXPECT_EQ(corners_of(w), c.result);
+        EXPECT_TRUE(pc.input.empty());  // the release ended it
+        EXPECT_EQ(move_busy, 0);
+        EXPECT_EQ(pc.video, ScreenImage);
+    }
+}
+
+TEST_F(DragTest, APressElsewhereOrAClickThatMovesNothingLeavesTheWindowBe) {
+    std::int16_t w = movable(EFFECT_EXPLODE);
+    std::int16_t fixed = win_create(15, 10, 20, 40, "Fixed", WIN_SHOWN | WIN_BORDER | WIN_FIXED, 0, 0, 2, ' ');
+    pc_mouse(KC_MOUSE_LEFT_DOWN, 7, 20);
+    ASSERT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+    pc_type({KC_ENTER});
+    EXPECT_EQ(win_drag(w), -4);  // inside the window
+    EXPECT_EQ(win_drag(fixed), -4);
+    mouse_row = 15;
+    EXPECT_EQ(win_drag(fixed), -2);
+    EXPECT_EQ(pc.input.size(), 1u);  // none of them read a key
+
+    pc.input.clear();
+    win_select(w);
+    const auto screen = pc.video;
+    const long slept = pc.slept_microseconds;
+    mouse_row = 5;
+    pc_mouse(KC_MOUSE_LEFT_UP, 5, 20);
+    EXPECT_EQ(win_drag(w), 0);
+    EXPECT_EQ(corners_of(w), (Corners{5, 10, 10, 40}));
+    EXPECT_EQ(pc.video, screen);
+    EXPECT_EQ(pc.slept_microseconds, slept);  // not closed and opened again
+}
+
+}  // namespace
+}  // namespace quorin::test

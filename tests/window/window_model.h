@@ -23,6 +23,7 @@
 
 #include <quorin/console/colours.h>
 #include <quorin/console/pc.h>
+#include <quorin/window/hit.h>
 #include <quorin/window/stack.h>
 #include <quorin/window/table.h>
 #include "window/window_fixture.h"
@@ -260,8 +261,42 @@ public:
             // single cell written at once), so the screen shows the image everywhere.
             if (pc.video[std::size_t(i)] != ScreenImage[std::size_t(i)])
                 return "screen cell " + where + " differs from ScreenImage";
+            const WinHit hit = win_hit(std::int16_t(i / SCREEN_COLS), std::int16_t(i % SCREEN_COLS));
+            if (std::string want = hit_at(i / SCREEN_COLS, i % SCREEN_COLS), got = hit_text(hit); got != want)
+                return "the hit test at " + where + " gives " + got + " instead of " + want;
         }
         return "";
+    }
+
+    // What a hit test at a screen cell finds, as text: the window, the part and, inside, the
+    // buffer cell ("3 interior 0,5", "2 title", "0 none").
+    static std::string hit_text(const WinHit& hit) {
+        static const char* const PARTS[] = {"none", "title", "border", "corner", "interior"};
+        std::string text = std::to_string(hit.window) + " " + PARTS[hit.part];
+        if (hit.part == WIN_PART_INTERIOR) text += " " + std::to_string(hit.buf_row) + "," + std::to_string(hit.buf_col);
+        return text;
+    }
+
+    // The model's answer: the last displayed window of the stacking order whose rectangle holds
+    // the cell; its border's top row between the corners is the title, the corners are corners,
+    // the other border cells border; inside, the buffer cell under the composed view.
+    std::string hit_at(int row, int col) const {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            const ModelWindow& w = windows[*it];
+            if (!w.shown || row < w.top || row > w.bottom || col < w.left || col > w.right) continue;
+            WinHit hit{std::int16_t(*it), WIN_PART_INTERIOR};
+            const bool edge_row = row == w.top || row == w.bottom, edge_col = col == w.left || col == w.right;
+            if (w.b() && edge_row && edge_col)
+                hit.part = WIN_PART_CORNER;
+            else if (w.b() && row == w.top)
+                hit.part = WIN_PART_TITLE;
+            else if (w.b() && (edge_row || edge_col))
+                hit.part = WIN_PART_BORDER;
+            hit.buf_row = std::int16_t(composed_offset(w.view_row, w.buf_rows, w.inner_height()) + row - w.top - w.b());
+            hit.buf_col = std::int16_t(composed_offset(w.view_col, w.buf_cols, w.inner_width()) + col - w.left - w.b());
+            return hit_text(hit);
+        }
+        return hit_text(WinHit{});
     }
 
 private:

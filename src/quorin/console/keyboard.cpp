@@ -9,6 +9,9 @@
 namespace quorin {
 
 KeyQueue key_queue;
+std::int16_t mouse_row = -1;
+std::int16_t mouse_col = -1;
+MouseHook mouse_hook = nullptr;
 KeyCode hotkey = KC_F1;
 std::int16_t hotkey_context = 0;
 Routine hotkey_hook = nullptr;
@@ -25,9 +28,18 @@ namespace {
 // An extended key arrives as 0 followed by its scan code.
 constexpr KeyCode EXTENDED_KEY_BASE = 256;
 
+void mouse_cell_set(MouseCell cell) {
+    mouse_row = cell.row;
+    mouse_col = cell.col;
+}
+
 KeyCode queue_take() {
     KeyCode oldest = key_queue.keys[0];
-    for (int i = 1; i < key_queue.count; ++i) key_queue.keys[i - 1] = key_queue.keys[i];
+    if (key_is_mouse(oldest)) mouse_cell_set(key_queue.cells[0]);
+    for (int i = 1; i < key_queue.count; ++i) {
+        key_queue.keys[i - 1] = key_queue.keys[i];
+        key_queue.cells[i - 1] = key_queue.cells[i];
+    }
     --key_queue.count;
     return oldest;
 }
@@ -39,10 +51,17 @@ void wait_for_keyboard() {
         if (idle_hook) idle_hook();
 }
 
+// A mouse event is followed by the row and the column of its cell. 0 when the mouse hook
+// dropped the event.
 KeyCode read_keyboard() {
     std::uint8_t ch = dos_read_key();
     if (ch != 0) return ch;
-    return KeyCode(EXTENDED_KEY_BASE + dos_read_key());
+    const auto key = KeyCode(EXTENDED_KEY_BASE + dos_read_key());
+    if (!key_is_mouse(key)) return key;
+    const std::uint8_t row = dos_read_key();
+    const std::uint8_t col = dos_read_key();
+    mouse_cell_set(MouseCell{row, col});
+    return mouse_hook ? mouse_hook(key) : key;
 }
 
 bool is_hotkey(KeyCode key) {
@@ -76,6 +95,8 @@ KeyCode key_get() {
     for (;;) {
         wait_for_keyboard();
         KeyCode key = read_keyboard();
+        if (key == 0)
+            continue;
         if (is_hotkey(key))
             run_hotkey_hook();
         else if (is_move_key(key))
@@ -87,6 +108,7 @@ KeyCode key_get() {
 
 std::int16_t key_push(KeyCode key) {
     if (key_queue.count >= KEY_QUEUE_SIZE) return -1;
+    key_queue.cells[key_queue.count] = key_is_mouse(key) ? MouseCell{mouse_row, mouse_col} : MouseCell{};
     key_queue.keys[key_queue.count++] = key;
     return 0;
 }
@@ -133,6 +155,12 @@ KeyCode key_set_move_hotkey(KeyCode key) {
     return previous;
 }
 
+MouseHook key_set_mouse_hook(MouseHook hook) {
+    MouseHook previous = mouse_hook;
+    mouse_hook = hook;
+    return previous;
+}
+
 std::int16_t prompt_set_position(std::int16_t row, std::int16_t col) {
     // Row in the high byte, column in the low, wrapping in 16 bits as callers unpack it.
     auto previous = std::int16_t((prompt_row << 8) + prompt_col);
@@ -143,6 +171,8 @@ std::int16_t prompt_set_position(std::int16_t row, std::int16_t col) {
 
 void keyboard_reset() {
     key_queue = KeyQueue{};
+    mouse_row = mouse_col = -1;
+    mouse_hook = nullptr;
     hotkey = KC_F1;
     hotkey_context = 0;
     hotkey_hook = nullptr;

@@ -70,6 +70,21 @@ constexpr KeyCode KC_ALT_BACKSPACE = 256 + 0x0E, KC_ALT_ENTER = 256 + 0x1C, KC_A
 // Shift-Tab, and Ctrl-@ (the NUL byte), which DOS reports as an extended key.
 constexpr KeyCode KC_SHIFT_TAB = 256 + 0x0F, KC_CTRL_AT = 256 + 0x03;
 
+// Mouse events, delivered when the presenter reports the mouse: a button pressed (DOWN),
+// released (UP) or moved with it held (DRAG), and the wheel turned. They come through the key
+// queue in order with the keys; the screen cell of the event handed out last is in mouse_row
+// and mouse_col. On the keyboard's input they travel as 0, the code's scan byte, the row and
+// the column (pc_mouse).
+constexpr KeyCode KC_MOUSE_LEFT_DOWN = 256 + 0xE0, KC_MOUSE_LEFT_UP = 256 + 0xE1;
+constexpr KeyCode KC_MOUSE_LEFT_DRAG = 256 + 0xE2;
+constexpr KeyCode KC_MOUSE_MIDDLE_DOWN = 256 + 0xE3, KC_MOUSE_MIDDLE_UP = 256 + 0xE4;
+constexpr KeyCode KC_MOUSE_MIDDLE_DRAG = 256 + 0xE5;
+constexpr KeyCode KC_MOUSE_RIGHT_DOWN = 256 + 0xE6, KC_MOUSE_RIGHT_UP = 256 + 0xE7;
+constexpr KeyCode KC_MOUSE_RIGHT_DRAG = 256 + 0xE8;
+constexpr KeyCode KC_MOUSE_WHEEL_UP = 256 + 0xE9, KC_MOUSE_WHEEL_DOWN = 256 + 0xEA;
+
+constexpr bool key_is_mouse(KeyCode key) { return key >= KC_MOUSE_LEFT_DOWN && key <= KC_MOUSE_WHEEL_DOWN; }
+
 constexpr int KEY_QUEUE_SIZE = 99;
 
 // How often a wait for input wakes while nothing is typed, so that the idle hook (and any loop
@@ -78,12 +93,26 @@ constexpr int KEY_QUEUE_SIZE = 99;
 // each second begins; 0 or less wakes for input only. Headless, the waits never block.
 constexpr std::int32_t IDLE_PACE_DEFAULT_MS = 100;
 
-struct KeyQueue {
-    std::int16_t count = 0;
-    KeyCode keys[KEY_QUEUE_SIZE] = {};  // oldest first
+// A screen cell, row and column from 0; -1, -1 before any mouse event.
+struct MouseCell {
+    std::int16_t row = -1, col = -1;
+    friend bool operator==(const MouseCell&, const MouseCell&) = default;
 };
 
+struct KeyQueue {
+    std::int16_t count = 0;
+    KeyCode keys[KEY_QUEUE_SIZE] = {};    // oldest first
+    MouseCell cells[KEY_QUEUE_SIZE] = {};  // beside a mouse event: where it happened
+};
+
+// Turns a mouse event read from the keyboard into what key_get hands out: the event itself
+// (its cell in mouse_row, mouse_col), another key (a click on a key hint as that key), or 0 to
+// drop it. Keys pushed back are handed out as they were pushed, without the hook.
+using MouseHook = KeyCode (*)(KeyCode event);
+
 extern KeyQueue key_queue;
+extern std::int16_t mouse_row, mouse_col;  // cell of the last mouse event key_get handed out
+extern MouseHook mouse_hook;               // none: every event is handed out as it came
 extern KeyCode hotkey;               // calls hotkey_hook (F1)
 extern std::int16_t hotkey_context;  // 0 switches the hot key off
 extern Routine hotkey_hook;
@@ -97,7 +126,9 @@ extern std::int16_t prompt_row, prompt_col;  // where forms show the prompt of t
 // The next key: pushed-back keys first, else the keyboard, calling the idle hook while waiting;
 // the hot key and the move key are consumed on the way.
 KeyCode key_get();
-// Queues a key for key_get: 0, or -1 when 99 keys already wait (the key is dropped).
+// Queues a key for key_get: 0, or -1 when 99 keys already wait (the key is dropped). A mouse
+// event keeps its cell: the one in mouse_row and mouse_col when it is pushed, which key_get
+// puts back there when it hands the event out again.
 std::int16_t key_push(KeyCode key);
 // Discards every key waiting at the keyboard; the push-back queue is untouched.
 void keyboard_flush();
@@ -109,6 +140,7 @@ Routine key_set_hotkey_hook(Routine hook);
 Routine key_set_idle_hook(Routine hook);
 std::int32_t key_set_idle_pace(std::int32_t pace_ms);
 KeyCode key_set_move_hotkey(KeyCode key);
+MouseHook key_set_mouse_hook(MouseHook hook);
 // Returns the previous position as row * 256 + column.
 std::int16_t prompt_set_position(std::int16_t row, std::int16_t col);
 

@@ -146,5 +146,8 @@ void pc_clock_advance(std::int64_t microseconds);
 // Queue bytes as if typed: characters as themselves, extended keys (KeyCode 256 + scan) as
 // 0 followed by the scan code.
 void pc_type(const std::vector<KeyCode>& keys);
+// Queue a mouse event (a KC_MOUSE_ code, console/keyboard.h) on the screen cell (row, col) as
+// the presenter does: 0, the code's scan byte, the row and the column.
+void pc_mouse(KeyCode event, std::int16_t row, std::int16_t col);
 
 }  // namespace quorin

@@ -15,6 +15,7 @@
 #include <quorin/entry/picture.h>
 #include <quorin/entry/text_field.h>
 #include <quorin/output/cursor.h>
+#include <quorin/window/hit.h>
 #include <quorin/window/table.h>
 
 namespace quorin {
@@ -22,6 +23,9 @@ namespace quorin {
 FieldList default_form;
 
 namespace {
+
+// The form form_run is running (the innermost, when a hook runs one of its own), or none.
+FieldList* running_form = nullptr;
 
 // Forms made by form_new live until the program ends (or the layer is reset); holding them here
 // keeps them reachable.
@@ -35,6 +39,34 @@ std::int16_t form_capacity(const FieldList& form) {
 }
 
 bool ends_form_edit_key(KeyCode key) { return key == KC_ESC || key == KC_PGDN; }
+
+// How many columns a field takes where it is shown.
+std::int16_t field_width(const FieldEntry& field) {
+    const auto value_length = std::int16_t(std::strlen(field.value));
+    if (field.picture == nullptr) return value_length;
+    if (picture_is_numeric(field.picture)) return numeric_picture_length(field.picture);
+    return std::min(value_length, std::int16_t(std::strlen(field.picture)));
+}
+
+// The number of the form's field shown at (row, col), 0 when none is.
+std::int16_t field_at(const FieldList& form, std::int16_t row, std::int16_t col) {
+    for (std::int16_t n = 1; n <= form.count; ++n) {
+        const FieldEntry& field = form.fields[n - 1];
+        if (field.row == row && col >= field.col && col < field.col + field_width(field)) return n;
+    }
+    return 0;
+}
+
+// The field a left click moves the form to: the one clicked (an editor ended on it), else the
+// same field again. The click is pushed back, so that the clicked field's editor starts by
+// placing its cursor where it fell.
+std::int16_t clicked_field(const FieldList& form) {
+    std::int16_t row = 0, col = 0;
+    const std::int16_t n = field_click_place(row, col) ? field_at(form, row, col) : 0;
+    if (n == 0 || n == form.current) return form.current;
+    key_push(KC_MOUSE_LEFT_DOWN);
+    return n;
+}
 
 // The field number form_run edits after a field's edit ended with `key`.
 std::int16_t next_field(std::int16_t current, std::int16_t count, KeyCode key) {
@@ -105,6 +137,7 @@ KeyCode run_field(const FieldEntry& field) {
 }  // namespace
 
 void forms_reset() {
+    running_form = nullptr;
     made_forms().clear();
     default_form = FieldList{};
 }
@@ -155,14 +188,37 @@ KeyCode form_run(FieldList& form) {
     form.current = 1;
     if (form.window != 0 && form.window != current_window && window_mode()) win_select(form.window);
     KeyCode key = KC_ENTER;
+    FieldList* const outer_form = running_form;
+    running_form = &form;
     // A check routine or hook may empty the form while it runs; End or Up then ask for field
     // number count, 0, which is no field: the form ends instead.
     while (form.current >= 1 && form.current <= form.count) {
         key = run_field(form.fields[form.current - 1]);
-        form.current = next_field(form.current, form.count, key);
+        form.current = key == KC_MOUSE_LEFT_DOWN ? clicked_field(form) : next_field(form.current, form.count, key);
     }
+    running_form = outer_form;
     form.count = 0;
     return key;
+}
+
+bool field_click_place(std::int16_t& row, std::int16_t& col) {
+    if (!window_mode()) {
+        row = mouse_row;
+        col = mouse_col;
+        return true;
+    }
+    const WinHit hit = win_hit(mouse_row, mouse_col);
+    if (hit.window != current_window || hit.part != WIN_PART_INTERIOR) return false;
+    row = hit.buf_row;
+    col = hit.buf_col;
+    return true;
+}
+
+bool field_click_leaves() {
+    std::int16_t row = 0, col = 0;
+    if (running_form == nullptr || !field_click_place(row, col)) return false;
+    const std::int16_t n = field_at(*running_form, row, col);
+    return n != 0 && n != running_form->current;
 }
 
 KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* picture,

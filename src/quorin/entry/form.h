@@ -48,7 +48,9 @@ std::int16_t form_add_field(FieldList& form, std::int16_t w, std::int16_t row, s
                             char* value, const char* picture, CheckRoutine check,
                             const char* prompt, std::int16_t context, std::int16_t edit_attr,
                             std::int16_t field_attr);
-// Edits the fields one after another (Enter, Up, Down, Home, End move; PgDn and Esc end) and
+// Edits the fields one after another (Enter, Up, Down, Home, End and a left click on another
+// field move, the click with the cursor at the clicked place as far as the field allows;
+// PgDn and Esc end) and
 // returns the key that ended the form: 13, 27 or 337. The form is empty afterwards; an empty
 // form returns 13 at once without reading a key.
 KeyCode form_run(FieldList& form);
@@ -58,6 +60,15 @@ KeyCode form_run(FieldList& form);
 // for a default picture.
 KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* picture,
                    std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check);
+
+// For the field editors, on a left click (the KC_MOUSE_LEFT_DOWN key_get just handed out, at
+// mouse_row, mouse_col): the place it clicked in the coordinates fields are given in, the
+// current window's buffer in window mode (false when the cell shows no part of its inside) or
+// else the screen.
+bool field_click_place(std::int16_t& row, std::int16_t& col);
+// Whether that click lands on a field of the form that form_run is running other than the one
+// it edits: the edit then ends with the click, and the form moves to the clicked field.
+bool field_click_leaves();
 
 // The default-form family: form_add_field on default_form with the current window, and
 // field_add with no check, prompt or context and the default attributes.

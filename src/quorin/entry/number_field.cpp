@@ -6,6 +6,7 @@
 
 #include <quorin/console/keyboard.h>
 #include <quorin/console/speaker.h>
+#include <quorin/entry/form.h>
 #include <quorin/entry/picture.h>
 #include <quorin/output/cursor.h>
 
@@ -15,7 +16,13 @@ namespace {
 
 constexpr KeyCode KC_POINT = '.';
 
-bool ends_decimals_edit(KeyCode key) { return ends_field_edit(key) || key == KC_POINT || key == KC_DEL; }
+// A left click on another field of the running form ends the edit; a click on this one, where
+// the digits enter at the units, and every other mouse event are ignored, without a beep.
+bool click_ends_edit(KeyCode key) { return key == KC_MOUSE_LEFT_DOWN && field_click_leaves(); }
+
+bool ends_decimals_edit(KeyCode key) {
+    return ends_field_edit(key) || key == KC_POINT || key == KC_DEL || click_ends_edit(key);
+}
 
 // The integer characters of the value that the shifts may touch: number_int_len, but never
 // past the value's own point or terminator.
@@ -154,7 +161,8 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
         for (;;) {
             const KeyCode key = key_get();
             layout.restore();
-            if (ends_field_edit(key)) return key;
+            if (ends_field_edit(key) || click_ends_edit(key)) return key;
+            if (key_is_mouse(key)) continue;
             bool changed = false;
             if (key >= '1' && key <= '9') {
                 changed = edit.digit(char(key));

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <quorin/entry/text_field.h>
 
+#include <cstring>
+
 #include <quorin/console/keyboard.h>
 #include <quorin/console/speaker.h>
+#include <quorin/entry/form.h>
 #include <quorin/entry/picture.h>
 #include <quorin/output/cursor.h>
 
@@ -36,6 +39,16 @@ struct TextEdit {
         return -1;
     }
 
+    // The entry position nearest to column k of the field, the one on its left first.
+    std::int16_t entry_near(std::int16_t k) const {
+        if (k < edit_first) return edit_first;
+        if (k > edit_last) k = edit_last;
+        if (is_entry(k)) return k;
+        const std::int16_t left = entry_left_of(k);
+        return left >= 0 ? left : entry_right_of(k);
+    }
+
+    bool click();
     void type(KeyCode key);
     void type_over(char c);
     void type_insert(char c);
@@ -45,6 +58,17 @@ struct TextEdit {
     void left();
     void right();
 };
+
+// A left click on this field puts the cursor there, as far as its entry positions allow; true
+// when the click is on another field of the running form, which ends the edit.
+bool TextEdit::click() {
+    std::int16_t r = 0, c = 0;
+    if (!field_click_place(r, c)) return false;
+    const int k = c - col;
+    if (r != row || k < 0 || k >= int(std::strlen(value))) return field_click_leaves();
+    edit_pos = entry_near(std::int16_t(k));
+    return false;
+}
 
 void TextEdit::type(KeyCode key) {
     const char p = picture[edit_pos];
@@ -193,8 +217,8 @@ KeyCode show_until_ending_key(std::int16_t row, std::int16_t col, const char* va
     cursor_set(row, col);
     for (;;) {
         const KeyCode key = key_get();
-        if (ends_field_edit(key)) return key;
-        beep();
+        if (ends_field_edit(key) || (key == KC_MOUSE_LEFT_DOWN && field_click_leaves())) return key;
+        if (!key_is_mouse(key)) beep();
     }
 }
 
@@ -213,7 +237,11 @@ KeyCode field_edit_text(std::int16_t row, std::int16_t col, char* value, const c
         edit.place_cursor();
         const KeyCode key = key_get_keeping_positions();
         if (ends_field_edit(key)) return key;
-        if (key >= 32 && key <= 127)
+        if (key == KC_MOUSE_LEFT_DOWN) {
+            if (edit.click()) return key;
+        } else if (key_is_mouse(key)) {
+            // Other buttons, releases, drags and the wheel mean nothing in a field.
+        } else if (key >= 32 && key <= 127)
             edit.type(key);
         else if (key == KC_BACKSPACE)
             edit.backspace();

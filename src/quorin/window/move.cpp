@@ -97,35 +97,84 @@ void redraw_frame(const Rect& old_frame, const Rect& new_frame, std::int16_t att
     draw_frame(new_frame, attr);
 }
 
-// Acts on keys until Return, the end key or the quit key; the frame's last position is left in
-// `frame`.
+// A drag of the frame with the left button: from where the button went down on the frame's top
+// row (moving it) or its lower right corner (sizing it), and the frame at that moment.
+struct Drag {
+    bool active = false;
+    bool ends_tracking = false;  // the drag started the tracking, and its release ends it
+    Mode mode = Mode::move;
+    int anchor_row = 0, anchor_col = 0;
+    Rect start{};
+};
+
+// The drag that a press of the left button at (row, col) starts on frame f, if any.
+Drag drag_from(const Rect& f, int row, int col) {
+    Drag drag{true, false, Mode::move, row, col, f};
+    if (row == f.bottom && col == f.right)
+        drag.mode = Mode::size;
+    else if (row != f.top || col < f.left || col > f.right)
+        drag.active = false;
+    return drag;
+}
+
+Rect stepped(const Rect& f, Mode mode, KeyCode key, const Bounds& b) {
+    return mode == Mode::move ? moved(f, key, b) : sized(f, key, b);
+}
+
+// The frame taken, one arrow key's step at a time, towards `want` for its top (moving) or
+// bottom (sizing) row, or for its left or right column, until it is there or may go no further:
+// a drag keeps every rule of the keys.
+Rect toward(Rect f, Mode mode, const Bounds& b, bool rows, int want) {
+    for (;;) {
+        const int at = rows ? (mode == Mode::move ? f.top : f.bottom) : (mode == Mode::move ? f.left : f.right);
+        if (at == want) return f;
+        const KeyCode key = rows ? (at < want ? KC_DOWN : KC_UP) : (at < want ? KC_RIGHT : KC_LEFT);
+        const Rect next = stepped(f, mode, key, b);
+        if (next == f) return f;
+        f = next;
+    }
+}
+
+// Where the frame goes when the mouse, dragging, is at (row, col): moved or sized by as many
+// cells as the mouse has come from where the drag began.
+Rect dragged(const Rect& f, const Drag& d, int row, int col, const Bounds& b) {
+    const bool moving = d.mode == Mode::move;
+    const int want_row = (moving ? d.start.top : d.start.bottom) + row - d.anchor_row;
+    const int want_col = (moving ? d.start.left : d.start.right) + col - d.anchor_col;
+    return toward(toward(f, d.mode, b, true, want_row), d.mode, b, false, want_col);
+}
+
+// Acts on keys until Return, the end key or the quit key, and follows drags of the mouse; the
+// frame's last position is left in `frame`. A tracking that a drag started ends with its release.
 void track_keys(Rect& frame, const Bounds& bounds, std::int16_t frame_attr, KeyCode end_key,
-                std::int16_t status) {
+                std::int16_t status, Drag drag) {
     Mode mode = Mode::move;
     for (;;) {
         KeyCode key = key_get();
         if (key == KC_ENTER) return;
+        Rect next = frame;
         if (key == KC_END) {
             mode = mode == Mode::move ? Mode::size : Mode::move;
             show_help(status, mode);
+        } else if (key == KC_MOUSE_LEFT_DOWN) {
+            drag = drag_from(frame, mouse_row, mouse_col);
+        } else if (key == KC_MOUSE_LEFT_DRAG && drag.active) {
+            next = dragged(frame, drag, mouse_row, mouse_col, bounds);
+        } else if (key == KC_MOUSE_LEFT_UP && drag.active) {
+            if (drag.ends_tracking) return;
+            drag.active = false;
         } else {
-            Rect next = mode == Mode::move ? moved(frame, key, bounds) : sized(frame, key, bounds);
-            if (next != frame) {
-                redraw_frame(frame, next, frame_attr);
-                frame = next;
-            }
+            next = stepped(frame, mode, key, bounds);
+        }
+        if (next != frame) {
+            redraw_frame(frame, next, frame_attr);
+            frame = next;
         }
         if (key == end_key || key == move_quit_key) return;
     }
 }
 
-}  // namespace
-
-std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t& bottom,
-                             std::int16_t& right, std::int16_t low_row, std::int16_t low_col,
-                             std::int16_t high_row, std::int16_t high_col, std::int16_t frame_attr,
-                             std::int16_t border, std::int16_t max_rows, std::int16_t max_cols,
-                             KeyCode end_key) {
+std::int16_t track(Rect& frame, const Bounds& bounds, std::int16_t frame_attr, KeyCode end_key, const Drag& drag) {
     // The status window becomes the current window; having no cursor, it keeps the hardware
     // cursor hidden while the operator works.
     std::int16_t status = win_create_sized(STATUS_ROW, 0, STATUS_ROW, STATUS_LAST_COL, nullptr,
@@ -139,36 +188,61 @@ std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t
     // starting a move of the status window from inside key_get.
     std::int16_t saved_move_busy = move_busy;
     move_busy = 1;
-    Rect frame{top, left, bottom, right};
     draw_frame(frame, frame_attr);
     show_help(status, Mode::move);
-    track_keys(frame, Bounds{low_row, low_col, high_row, high_col, border, max_rows, max_cols},
-               frame_attr, end_key, status);
+    track_keys(frame, bounds, frame_attr, end_key, status, drag);
     move_busy = saved_move_busy;
     overlap_check = saved_overlap_check;
     restore_frame(frame);
     win_close(status);
-    top = std::int16_t(frame.top);
-    left = std::int16_t(frame.left);
-    bottom = std::int16_t(frame.bottom);
-    right = std::int16_t(frame.right);
     return 0;
 }
 
-std::int16_t win_move_interactive(std::int16_t w) {
+// The interactive move of a displayed window, by the keys alone or from a drag.
+std::int16_t move_window(std::int16_t w, Drag drag) {
     if (!win_is_shown(w)) return -1;
     const WindowRecord& window = WindowTable[w];
     if (window.flags & WIN_FIXED) return -2;
     // Marks the whole move, the final win_move and its effects included, as running.
     move_busy = 1;
-    std::int16_t top = window.top, left = window.left, bottom = window.bottom, right = window.right;
-    track_rectangle(top, left, bottom, right, 0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1,
-                    window.border_attr, win_border_width(window), window.buf_rows, window.buf_cols,
-                    move_hotkey);
-    // Even unchanged corners hide and show the window again, with its effects.
-    win_move(w, top, left, bottom, right);
+    const Rect was = win_rect(window);
+    Rect frame = was;
+    if (drag.active) drag.start = frame;
+    track(frame, Bounds{0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, win_border_width(window), window.buf_rows, window.buf_cols},
+          window.border_attr, move_hotkey, drag);
+    // Even unchanged corners hide and show the window again, with its effects, after the move
+    // key; a click on a title that moved nothing leaves the window be.
+    if (!drag.ends_tracking || frame != was)
+        win_move(w, std::int16_t(frame.top), std::int16_t(frame.left), std::int16_t(frame.bottom), std::int16_t(frame.right));
     move_busy = 0;
     return 0;
+}
+
+}  // namespace
+
+std::int16_t track_rectangle(std::int16_t& top, std::int16_t& left, std::int16_t& bottom,
+                             std::int16_t& right, std::int16_t low_row, std::int16_t low_col,
+                             std::int16_t high_row, std::int16_t high_col, std::int16_t frame_attr,
+                             std::int16_t border, std::int16_t max_rows, std::int16_t max_cols,
+                             KeyCode end_key) {
+    Rect frame{top, left, bottom, right};
+    std::int16_t result = track(frame, Bounds{low_row, low_col, high_row, high_col, border, max_rows, max_cols},
+                                frame_attr, end_key, Drag{});
+    top = std::int16_t(frame.top);
+    left = std::int16_t(frame.left);
+    bottom = std::int16_t(frame.bottom);
+    right = std::int16_t(frame.right);
+    return result;
+}
+
+std::int16_t win_move_interactive(std::int16_t w) { return move_window(w, Drag{}); }
+
+std::int16_t win_drag(std::int16_t w) {
+    if (!win_is_shown(w)) return -1;
+    Drag drag = drag_from(win_rect(WindowTable[w]), mouse_row, mouse_col);
+    if (!drag.active) return -4;
+    drag.ends_tracking = true;
+    return move_window(w, drag);
 }
 
 void move_reset() { move_quit_key = KC_ESC; }

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include <quorin/window/hit.h>
+
+#include <quorin/window/stack.h>
+#include <quorin/window/table.h>
+
+namespace quorin {
+namespace {
+
+WinPart border_part(const WindowRecord& w, int row, int col) {
+    const bool side = col == w.left || col == w.right;
+    if (row == w.top || row == w.bottom) {
+        if (side) return WIN_PART_CORNER;
+        return row == w.top ? WIN_PART_TITLE : WIN_PART_BORDER;
+    }
+    return side ? WIN_PART_BORDER : WIN_PART_INTERIOR;
+}
+
+WinHit hit_in(std::int16_t handle, int row, int col) {
+    const WindowRecord& w = WindowTable[handle];
+    WinHit hit{handle, WIN_PART_INTERIOR};
+    if (win_border_width(w) > 0) hit.part = border_part(w, row, col);
+    if (hit.part != WIN_PART_INTERIOR) return hit;
+    const int b = win_border_width(w);
+    hit.buf_row = std::int16_t(w.view_row + row - w.top - b);
+    hit.buf_col = std::int16_t(w.view_col + col - w.left - b);
+    return hit;
+}
+
+}  // namespace
+
+WinHit win_hit(std::int16_t row, std::int16_t col) {
+    if (!SCREEN_RECT.contains(row, col)) return {};
+    for (std::int16_t i = stack_count; i >= 1; --i) {
+        const std::int16_t handle = WindowStack[i];
+        if (win_is_shown(handle) && win_rect(WindowTable[handle]).contains(row, col)) return hit_in(handle, row, col);
+    }
+    return {};
+}
+
+bool win_is_lower_right(std::int16_t w, std::int16_t row, std::int16_t col) {
+    const WindowRecord& window = WindowTable[w];
+    return win_border_width(window) > 0 && row == window.bottom && col == window.right;
+}
+
+}  // namespace quorin
