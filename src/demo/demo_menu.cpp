@@ -8,6 +8,7 @@
 #include "demo/demo.h"
 #include <quorin/output/cursor.h>
 #include <quorin/window/border.h>
+#include <quorin/window/hit.h>
 #include <quorin/window/table.h>
 
 namespace quorin {
@@ -58,6 +59,14 @@ void screen_visit(std::int16_t menu, int index) {
     win_select(menu);
 }
 
+// The screen whose menu line a left click fell on, or -1.
+int clicked_line(std::int16_t menu) {
+    const WinHit hit = win_hit(mouse_row, mouse_col);
+    const int index = hit.buf_row - 1;
+    if (hit.window != menu || hit.part != WIN_PART_INTERIOR || index < 0 || index >= DEMO_SCREEN_COUNT) return -1;
+    return index;
+}
+
 void menu_run() {
     std::int16_t menu = win_create(MENU_TOP, MENU_LEFT, MENU_BOTTOM, MENU_RIGHT, MENU_TITLE,
                                    WIN_BORDER | WIN_SHOWN | WIN_CURSOR | win_border_style(BOX_DOUBLE),
@@ -73,7 +82,9 @@ void menu_run() {
         if (key == KC_UP) chosen = (chosen + DEMO_SCREEN_COUNT - 1) % DEMO_SCREEN_COUNT;
         if (key == KC_DOWN) chosen = (chosen + 1) % DEMO_SCREEN_COUNT;
         if (key >= '1' && key <= '0' + DEMO_SCREEN_COUNT) chosen = key - '1';
-        if (key == KC_ENTER || (key >= '1' && key <= '0' + DEMO_SCREEN_COUNT))
+        const int clicked = key == KC_MOUSE_LEFT_DOWN ? clicked_line(menu) : -1;
+        if (clicked >= 0) chosen = clicked;
+        if (key == KC_ENTER || (key >= '1' && key <= '0' + DEMO_SCREEN_COUNT) || clicked >= 0)
             screen_visit(menu, chosen);
     }
     win_close(menu);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Screen 4: the move key. F2 lets the operator move the current window with the arrows or,
-// after End, size it (never beyond its buffer); a WIN_FIXED window refuses. The window's
+// after End, size it (never beyond its buffer); a WIN_FIXED window refuses. The mouse drags a
+// window by its title and sizes it by its lower right corner (win_drag); a click inside one
+// makes it the current window. The window's
 // corners are shown live by an idle hook, since the move runs inside key_get.
 #include <cstdio>
 
@@ -8,6 +10,7 @@
 #include "demo/demo.h"
 #include <quorin/output/cursor.h>
 #include <quorin/window/border.h>
+#include <quorin/window/hit.h>
 #include <quorin/window/move.h>
 #include <quorin/window/table.h>
 
@@ -72,6 +75,24 @@ void windows_open(DemoWindows& owned) {
     win_write(screen.windows[2], 2, 1, "directly and shows its answer.");
 }
 
+void result_show(const char* call, std::int16_t w, std::int16_t result) {
+    std::snprintf(screen.result, sizeof screen.result, "%s(%d) returned %d%s", call, w, result,
+                  result == -2 ? ": WIN_FIXED" : "");
+    screen.shown_current = -1;  // shows the answer
+}
+
+// A left click on one of the three windows selects it; on its title or lower right corner it
+// drags the window.
+void window_click() {
+    const WinHit hit = win_hit(mouse_row, mouse_col);
+    bool ours = false;
+    for (std::int16_t w : screen.windows) ours = ours || w == hit.window;
+    if (!ours) return;
+    win_select(hit.window);
+    if (hit.part == WIN_PART_TITLE || win_is_lower_right(hit.window, mouse_row, mouse_col))
+        result_show("win_drag", hit.window, win_drag(hit.window));
+}
+
 }  // namespace
 
 void demo_move() {
@@ -93,11 +114,9 @@ void demo_move() {
         if (key >= '1' && key <= '3') win_select(screen.windows[key - '1']);
         if (key == 'm' || key == 'M') {
             std::int16_t asked = current_window;
-            std::int16_t result = win_move_interactive(asked);
-            std::snprintf(screen.result, sizeof screen.result, "win_move_interactive(%d) returned %d%s",
-                          asked, result, result == -2 ? ": WIN_FIXED" : "");
-            screen.shown_current = -1;  // shows the answer
+            result_show("win_move_interactive", asked, win_move_interactive(asked));
         }
+        if (key == KC_MOUSE_LEFT_DOWN) window_click();
     }
     key_set_idle_hook(kept_idle);
     key_set_move_hotkey(kept_move_key);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Screen 2: a window that shows 10 rows by 40 columns of a 60 by 200 buffer; the cursor keys
-// move the window's cursor and win_scroll_to_cursor moves the view after it.
+// and the mouse's wheel move the window's cursor, and win_scroll_to_cursor moves the view
+// after it; a click in the view puts the cursor on the buffer cell clicked.
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "demo/demo.h"
 #include <quorin/output/cursor.h>
 #include <quorin/window/border.h>
+#include <quorin/window/hit.h>
 #include <quorin/window/stack.h>
 #include <quorin/window/table.h>
 
@@ -19,6 +21,7 @@ constexpr std::int16_t BUFFER_ROWS = 60, BUFFER_COLS = 200;
 constexpr std::int16_t VIEW_TOP = 4, VIEW_LEFT = 19;  // border included
 constexpr std::int16_t VIEW_ROWS = 10, VIEW_COLS = 40;
 constexpr std::int16_t PAGE_ROWS = 10;
+constexpr std::int16_t WHEEL_ROWS = 3;  // rows a turn of the wheel moves
 
 // Row r of the buffer: every ten columns a label naming the buffer row and column it starts
 // at ("r05c120"), so the screen says which part of the buffer is in view.
@@ -53,6 +56,14 @@ void cursor_move(std::int16_t w, int rows, int cols) {
     cursor_update(w);
 }
 
+// A left click inside the view: the cursor goes to the buffer cell under it.
+void cursor_click(std::int16_t w) {
+    const WinHit hit = win_hit(mouse_row, mouse_col);
+    if (hit.window != w || hit.part != WIN_PART_INTERIOR) return;
+    const WindowRecord& r = WindowTable[w];
+    cursor_move(w, hit.buf_row - r.cur_row, hit.buf_col - r.cur_col);
+}
+
 }  // namespace
 
 void demo_scroll() {
@@ -84,6 +95,9 @@ void demo_scroll() {
         case KC_PGDN: cursor_move(w, PAGE_ROWS, 0); break;
         case KC_HOME: cursor_move(w, 0, -BUFFER_COLS); break;
         case KC_END: cursor_move(w, 0, BUFFER_COLS); break;
+        case KC_MOUSE_WHEEL_UP: cursor_move(w, -WHEEL_ROWS, 0); break;
+        case KC_MOUSE_WHEEL_DOWN: cursor_move(w, WHEEL_ROWS, 0); break;
+        case KC_MOUSE_LEFT_DOWN: cursor_click(w); break;
         default: break;
         }
     }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <quorin/console/colours.h>
 #include <quorin/console/keyboard.h>
@@ -50,6 +51,28 @@ void clock_draw(const char* text) {
     write_at_attr(FRAME_CLOCK_ROW, FRAME_CLOCK_COL, text, colour_brown);
 }
 
+// The key hints the status line may show, as it shows them.
+struct KeyHint {
+    const char* text;
+    KeyCode key;
+};
+constexpr KeyHint KEY_HINTS[] = {{"[PGDN]", KC_PGDN}, {"[ESC]", KC_ESC}};
+
+// The key whose hint on the status line, as the line reads now (the pages' hints, or those
+// after a failed save), covers column col; 0 when none does.
+KeyCode hint_key_at(std::int16_t col) {
+    Cell cells[SCREEN_COLS];
+    screen_read(FRAME_STATUS_ROW, 0, cells, SCREEN_COLS);
+    std::string line;
+    for (const Cell& cell : cells) line += char(cell.ch);
+    for (const KeyHint& hint : KEY_HINTS) {
+        const auto width = std::strlen(hint.text);
+        for (std::size_t at = line.find(hint.text); at != std::string::npos; at = line.find(hint.text, at + 1))
+            if (std::size_t(col) >= at && std::size_t(col) < at + width) return hint.key;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::int16_t editor_window_create() {
@@ -69,6 +92,7 @@ void frame_setup(AttributeSet asked) {
     draw_box(STATUS_BOX_TOP, BOX_LEFT, STATUS_BOX_BOTTOM, BOX_RIGHT, BOX_SINGLE, box_attr);
 
     date_text(date_shown);
+    key_set_mouse_hook(frame_mouse_hook);
     key_set_idle_hook(clock_idle_hook);
     key_set_idle_pace(CLOCK_IDLE_PACE_MS);
     write_at_attr(FRAME_CLOCK_ROW, FRAME_DATE_COL, date_shown, colour_brown);
@@ -80,6 +104,14 @@ void frame_setup(AttributeSet asked) {
 }
 
 bool frame_monochrome() { return monochrome; }
+
+KeyCode frame_mouse_hook(KeyCode event) {
+    if (event == KC_MOUSE_WHEEL_DOWN) return KC_PGDN;
+    if (event != KC_MOUSE_LEFT_DOWN) return 0;
+    if (mouse_row == FRAME_STATUS_ROW)
+        if (KeyCode key = hint_key_at(mouse_col)) return key;
+    return event;
+}
 
 void frame_title_draw() {
     char title[40];

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <quorin/console/types.h>
 #include <quorin/window/border.h>
 #include <quorin/window/table.h>
 
@@ -42,8 +43,9 @@ enum class AttributeSet { COLOUR, MONOCHROME };
 
 // Chooses the attribute set (`asked`, or the monochrome set on a monochrome adapter whatever
 // was asked), draws both boxes, shows the date and the time, and installs clock_idle_hook as
-// the keyboard's idle hook, run as each second begins. Call once, after the screen is cleared
-// and before any window is open, so that everything goes straight to the screen.
+// the keyboard's idle hook, run as each second begins, and frame_mouse_hook as its mouse hook.
+// Call once, after the screen is cleared and before any window is open, so that everything
+// goes straight to the screen.
 void frame_setup(AttributeSet asked);
 
 // True when frame_setup chose the monochrome attribute set.
@@ -52,6 +54,12 @@ bool frame_monochrome();
 // The title line on row 1 and the key hints of the status line on row 23.
 void frame_title_draw();
 void frame_status_draw();
+
+// The editor's mouse: the wheel turned down is PgDn; a left click on a key hint of the status
+// line ("[PGDN]", "[ESC]", wherever row 23 shows one at the time) is that key; any other left
+// click is handed on as it is (the form takes one on a field); every other event is dropped, so
+// that no release or other button reaches a "Press any key".
+KeyCode frame_mouse_hook(KeyCode event);
 
 // Fills `buffer` (at least 12 bytes) with the time as HH:MM:SS.hh, leading zeros included.
 void time_text(char* buffer);
