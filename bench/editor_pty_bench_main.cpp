@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 #include <quorin/console/terminal/renderer.h>
 #include "editor_bench_args.h"
 #include "pty_screens.h"

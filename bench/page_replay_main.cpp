@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <quorin/console/cp437.h>
 #include <quorin/console/pc.h>
-#include <quorin/console/terminal/cp437.h>
 #include <quorin/console/terminal/renderer.h>
 #include <quorin/console/terminal/terminal_presenter.h>
 #include "screen_frames.h"

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 #include <quorin/console/terminal/renderer.h>
 #include "support/editor_screens.h"
 

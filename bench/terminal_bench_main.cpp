@@ -18,8 +18,8 @@
 #include <ctime>
 #include <string>
 
+#include <quorin/console/cp437.h>
 #include <quorin/console/pc.h>
-#include <quorin/console/terminal/cp437.h>
 #include <quorin/console/terminal/renderer.h>
 #include <quorin/console/terminal/terminal_presenter.h>
 #include "support/pty_harness.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 
 namespace quorin {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 #include <quorin/console/terminal/renderer.h>
 #include "support/child_process.h"
 #include "support/pty_harness.h"

@@ -16,7 +16,7 @@
 #include <utmp.h>
 #include <vterm.h>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 #include <quorin/console/utf8.h>
 #include "support/child_process.h"
 

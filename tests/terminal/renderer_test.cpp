@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 #include <quorin/console/terminal/viewport.h>
 
 namespace quorin {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+#include <quorin/console/cp437.h>
 #include <quorin/console/keyboard.h>
-#include <quorin/console/terminal/cp437.h>
 
 namespace quorin {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 
 namespace quorin {
 namespace {

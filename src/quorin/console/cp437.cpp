@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 
 #include <array>
 #include <string>
