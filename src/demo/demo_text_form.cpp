@@ -2,9 +2,12 @@
 // Screen 6: a form of text fields, one for each kind of picture character, with prompts at the
 // prompt position, a check routine that refuses an impossible date and starts the cursor on
 // the part that is wrong, and the insert mode that Ins switches (shown live by an idle hook).
+// Accented text reaches the window and the free text field from UTF-8.
 #include <cctype>
 #include <cstdio>
+#include <string>
 
+#include <quorin/console/cp437.h>
 #include <quorin/console/keyboard.h>
 #include "demo/demo.h"
 #include <quorin/entry/form.h>
@@ -20,7 +23,17 @@ namespace {
 constexpr std::int16_t FIELD_COL = 24;
 constexpr std::int16_t PROMPT_ROW = 10, PROMPT_COL = 2;
 
+// Sets the field value `value` of `width` characters to UTF-8 `text`, padded with blanks.
+void value_from_utf8(char* value, std::size_t width, const char* text) {
+    std::string bytes = cp437_from_utf8(text);
+    bytes.resize(width, ' ');
+    bytes.copy(value, width);
+    value[width] = '\0';
+}
+
 struct TextFormScreen {
+    TextFormScreen() { value_from_utf8(text, sizeof text - 1, "Grüße"); }
+
     std::int16_t form_window = -1;
     std::int16_t info = -1;
     std::int16_t shown_insert = -1;  // insert_mode as last shown
@@ -28,7 +41,7 @@ struct TextFormScreen {
     char date[9] = "01/15/26";
     char name[11] = "          ";
     char code[6] = "     ";
-    char text[9] = "        ";
+    char text[9];
     FieldList form{};
 };
 TextFormScreen screen;
@@ -87,6 +100,7 @@ void labels_write(std::int16_t w) {
     win_write(w, 3, 36, "A letters, made capitals");
     win_write(w, 5, 36, "X anything, made capitals");
     win_write(w, 7, 36, "x anything, as typed");
+    win_write(w, 9, 2, cp437_from_utf8("From UTF-8 text: déjà vu, Grüße, señor, Ça va?").c_str());
 }
 
 void fields_add() {

@@ -8,7 +8,8 @@ namespace {
 
 // Fields start at screen column 31: the date on row 4, the name on 6, the code on 8, the free
 // text on 10. Prompts show at row 13, column 9; the check routine's message at row 20 and the
-// insert mode at row 19, column 8; the values of a finished form at row 21.
+// insert mode at row 19, column 8; the values of a finished form at row 21. The line of text
+// from UTF-8 is row 12 from column 9.
 constexpr int FIELD_COL = 31, PROMPT_ROW = 13, PROMPT_COL = 9;
 constexpr int INSERT_ROW = 19, MESSAGE_ROW = 20, RESULT_ROW = 21;
 
@@ -44,6 +45,18 @@ TEST_F(DemoTextForm, EveryPictureCharacterAndTheDateCheck) {
     EXPECT_EQ(text(6, FIELD_COL, 10), "SMITH     ");
     EXPECT_EQ(text(8, FIELD_COL, 5), "AB-1Z");
     EXPECT_EQ(text(10, FIELD_COL, 8), "Hi there");
+    leave_screen_and_program();
+}
+
+// Text the demo holds as UTF-8 shows with its accents, in a line of the window and in the free
+// text field, whose value the form then reports in the same glyphs.
+TEST_F(DemoTextForm, AccentedTextFromUtf8ShowsInTheWindowAndTheField) {
+    EXPECT_EQ(text(12, 9, 46), "From UTF-8 text: déjà vu, Grüße, señor, Ça va?") << run->screen_text();
+    EXPECT_EQ(text(10, FIELD_COL, 8), "Grüße   ");
+    run->send("\r\r\r\r");
+    ASSERT_TRUE(run->wait_for_text("Form ended with Enter: 01/15/26 |            |       | Grüße   ", WAIT_MS,
+                                   RESULT_ROW))
+        << run->screen_text();
     leave_screen_and_program();
 }
 

@@ -4,24 +4,12 @@
 // act on shown escaped.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <quorin/console/utf8.h>
+
 namespace quorin {
-
-// One character of UTF-8 text. A byte that does not begin a well-formed sequence (a stray
-// continuation byte, an overlong form, a surrogate, a code past U+10FFFF, a sequence cut
-// short) is a character of its own: valid false, code the byte's value, length 1.
-struct Utf8Char {
-    std::uint32_t code;
-    std::size_t length;
-    bool valid;
-};
-
-// The character that starts at text[at] (at < text.size()).
-Utf8Char utf8_char(std::string_view text, std::size_t at);
 
 // Whether the byte is printable ASCII (32-126): one that can be typed, and that a terminal
 // shows rather than acts on.

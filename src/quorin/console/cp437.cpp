@@ -59,7 +59,14 @@ struct Utf8Table {
 
 const Utf8Table utf8_table;
 
-bool is_picture(int ch) { return ch < 0x20 || ch == 0x7F; }
+// The control codes of ASCII, which the PC's screen shows as pictures.
+bool is_control_code(char32_t ch) { return ch < 0x20 || ch == 0x7F; }
+
+char cp437_of_character(char32_t cp, char replacement) {
+    if (is_control_code(cp)) return char(cp);
+    int ch = cp437_from_unicode(cp, true);
+    return ch < 0 ? replacement : char(ch);
+}
 
 }  // namespace
 
@@ -76,8 +83,26 @@ int cp437_from_unicode(char32_t cp, bool pictures) {
         if (GLYPHS[std::size_t(ch)] == cp) return ch;
     if (!pictures) return -1;
     for (int ch = 1; ch < 0x80; ++ch)
-        if (is_picture(ch) && GLYPHS[std::size_t(ch)] == cp) return ch;
+        if (is_control_code(char32_t(ch)) && GLYPHS[std::size_t(ch)] == cp) return ch;
     return -1;
+}
+
+std::string cp437_from_utf8(std::string_view text, char replacement) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        Utf8Char c = utf8_char(text, at);
+        at += c.length;
+        bytes += c.valid ? cp437_of_character(c.code, replacement) : replacement;
+    }
+    return bytes;
+}
+
+std::string utf8_from_cp437(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (char ch : text) utf8 += cp437_utf8(std::uint8_t(ch));
+    return utf8;
 }
 
 }  // namespace quorin
