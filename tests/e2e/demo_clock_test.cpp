@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include <quorin/console/terminal/frame_sender.h>
 #include "e2e/demo_e2e.h"
 
 namespace quorin::test {
@@ -37,14 +38,18 @@ TEST_F(DemoE2E, ClockTicksWhileTheProgramWaitsForAKey) {
     leave_screen_and_program();
 }
 
+// One bell a figure, and beeps in quick succession (keys typed together) are one bell: a
+// terminal has no notes to play, and a run of bells would only stutter.
 TEST_F(DemoE2E, BeepRingsTheBellOncePerFigure) {
     open_screen(9, "Idle clock and beep");
     ASSERT_TRUE(run->wait_for_text("Beeps: 0", WAIT_MS, BEEPS_ROW)) << run->screen_text();
     const int bells = run->bells();
     run->send("b");
     ASSERT_TRUE(run->wait_for_text("Beeps: 1", WAIT_MS, BEEPS_ROW)) << run->screen_text();
-    run->send("b");
-    ASSERT_TRUE(run->wait_for_text("Beeps: 2", WAIT_MS, BEEPS_ROW)) << run->screen_text();
+    run->pump(2 * int(FRAME_BELL_MERGE_MS));
+    run->send("bbb");
+    ASSERT_TRUE(run->wait_for_text("Beeps: 4", WAIT_MS, BEEPS_ROW)) << run->screen_text();
+    run->pump(50);
     EXPECT_EQ(run->bells(), bells + 2);
     leave_screen_and_program();
 }

@@ -116,21 +116,23 @@ std::uint8_t port_in(std::uint16_t port) {
     } else if (port == PORT_SPEAKER) {
         value = pc.speaker_port;
     }
-    pc.port_log.push_back({port, value, false});
+    if (!pc.presenter) pc.port_log.push_back({port, value, false});
     return value;
 }
 
 void port_out(std::uint16_t port, std::uint8_t value) {
-    pc.port_log.push_back({port, value, true});
+    if (!pc.presenter) pc.port_log.push_back({port, value, true});
     if (port == PORT_SPEAKER) {
-        bool was_on = (pc.speaker_port & 3) == 3;
+        bool was_on = pc_speaker_sounding();
         pc.speaker_port = value;
-        if (!was_on && (value & 3) == 3) speaker_switched_on();
+        if (!was_on && pc_speaker_sounding()) speaker_switched_on();
     } else if (port == PORT_TIMER_CHANNEL2) {
         pc.timer_latch[0] = pc.timer_latch[1];
         pc.timer_latch[1] = value;
     }
 }
+
+bool pc_speaker_sounding() { return (pc.speaker_port & 3) == 3; }
 
 bool dos_key_waiting() {
     if (!pc.input.empty()) {
@@ -177,6 +179,8 @@ std::uint8_t dos_read_key() {
     empty_answers_in_a_row = 0;
     std::uint8_t byte = pc.input.front();
     pc.input.pop_front();
+    // A 0 announces the scan code that follows: the key is whole only after it.
+    if (byte != 0 && pc.presenter) pc.presenter->key_taken();
     return byte;
 }
 

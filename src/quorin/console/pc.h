@@ -56,12 +56,17 @@ public:
     virtual void poll_input(bool again) = 0;
     // The program must have a byte of input: wait until pc.input holds one.
     virtual void wait_input() = 0;
-    // The program pauses (an effect step, a note): show the screen, then wait.
+    // The program pauses (an effect step, a note while pc_speaker_sounding): show the
+    // screen, then wait.
     virtual void sleep(long microseconds) = 0;
     // The speaker was switched on at the start of a beep figure.
     virtual void ring_bell() = 0;
     // The program ends or fails: show the last screen and give the terminal back.
     virtual void leave() = 0;
+    // The program has taken a whole key from pc.input, and more may be queued. The presenter
+    // may read what has come meanwhile, so that its own keys act when they are typed rather
+    // than once the program reaches them. Nothing by default.
+    virtual void key_taken() {}
 };
 
 struct PcClock {
@@ -103,9 +108,12 @@ void bios_scroll_down(std::int16_t rows, std::int16_t attr, std::int16_t top, st
 std::uint16_t bios_equipment_word();                             // interrupt 11h
 std::uint8_t bios_ega_info();                                    // byte 0040:0087
 
-// Ports: every access is recorded in pc.port_log.
+// Ports: every access is recorded in pc.port_log on the headless PC (no presenter), for the
+// tests; with a presenter nothing reads the log, and a long run would keep every access.
 std::uint8_t port_in(std::uint16_t port);
 void port_out(std::uint16_t port, std::uint8_t value);
+// Whether the speaker sounds: port 61h gates it on and connects it to timer channel 2.
+bool pc_speaker_sounding();
 
 // DOS console input.
 bool dos_key_waiting();          // function 0Bh

@@ -49,6 +49,11 @@ void FrameSender::flush(Moment moment, Send send) {
     pacing_.sent(out_.size(), ask, terminal_clock_ms());
 }
 
+void FrameSender::ring_bell(long now_ms) {
+    if (now_ms - last_bell_ms_ >= FRAME_BELL_MERGE_MS) bell_pending_ = true;
+    last_bell_ms_ = now_ms;
+}
+
 void FrameSender::flush_held() {
     if (held_) flush(held_moment_, held_send_);
 }

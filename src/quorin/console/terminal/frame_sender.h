@@ -16,6 +16,9 @@ namespace quorin {
 
 class InputPump;
 
+// Bells closer together than this are one bell.
+constexpr long FRAME_BELL_MERGE_MS = 100;
+
 // When the presenter brings the terminal up to date: while the program waits for input, or in
 // the middle of its drawing (a pause of an effect, a first look at the keyboard, the end).
 enum class Moment { WAITING, DRAWING };
@@ -48,8 +51,9 @@ public:
     // Returns the microseconds of the pause still to sleep.
     long show_held_during(long microseconds);
 
-    // The bell goes out with the next frame.
-    void ring_bell() { bell_pending_ = true; }
+    // The bell rings at `now_ms`: it goes out with the next frame, unless one went out less
+    // than FRAME_BELL_MERGE_MS before (a run of refused keys, a paste into a full field).
+    void ring_bell(long now_ms);
     // The next frame draws everything again.
     void repaint() { repaint_pending_ = true; }
     // Whether the terminal is too small for the picture (a message shows instead).
@@ -80,6 +84,7 @@ private:
     bool too_small_ = false;
     bool repaint_pending_ = false;
     bool bell_pending_ = false;
+    long last_bell_ms_ = -FRAME_BELL_MERGE_MS;  // when the last bell was rung, sent or merged
 };
 
 }  // namespace quorin

@@ -20,7 +20,12 @@ namespace {
 
 // Reading stops after this much in one go, so that a flood cannot hold the program in here;
 // what is left is still waiting and so still counts as having come with what was read.
-constexpr std::size_t MOST_PER_CALL = 65536;
+constexpr std::size_t MOST_PER_CALL = 16384;
+// The program's queue of keys is read ahead of only while it holds fewer bytes than this, and
+// at most this often: the presenter's own keys act within the time the program takes for a
+// queue's worth of keys, while the rest of a flood stays in the terminal.
+constexpr std::size_t LOOK_AHEAD_QUEUE = 16384;
+constexpr long LOOK_AHEAD_EVERY_MS = 1;
 
 constexpr KeyCode KC_CTRL_L = 12;
 constexpr KeyCode KC_CTRL_Z = 26;
@@ -101,6 +106,13 @@ void InputPump::await_answers() {
     early_.clear();
 }
 
+void InputPump::look_ahead() {
+    const long now = terminal_clock_ms();
+    if (now - looked_ahead_ms_ < LOOK_AHEAD_EVERY_MS || pc.input.size() >= LOOK_AHEAD_QUEUE) return;
+    looked_ahead_ms_ = now;
+    read(0);
+}
+
 long InputPump::decoder_due_in_ms(long now_ms) {
     time_escapes();
     const long due = key_decoder_due_at(decoder_);
@@ -155,15 +167,18 @@ void InputPump::deliver(const std::vector<InputEvent>& events) {
     pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
 }
 
-// Acts on `key` when it is one of the presenter's own keys that the program asked for; the
-// keys read before it (`queued`) go into pc.input first. False for any other key.
+// Acts on `key` when it is one of the presenter's own keys that the program asked for: the
+// interrupt throws away the keys read before it, queued or not (`queued`), as a terminal's own
+// interrupt key flushes what was typed ahead; before the others those keys go into pc.input.
+// False for any other key.
 bool InputPump::act_on_own_key(KeyCode key, std::vector<std::uint8_t>& queued) {
     auto queue_keys_read_before = [&] {
         pc.input.insert(pc.input.end(), queued.begin(), queued.end());
         queued.clear();
     };
     if (key == KC_CTRL_C && options_.interrupt) {
-        queue_keys_read_before();
+        queued.clear();
+        pc.input.clear();
         options_.interrupt();
     } else if (key == KC_CTRL_Z && options_.suspend) {
         queue_keys_read_before();

@@ -52,6 +52,10 @@ public:
     // rather than arriving at the shell's prompt; keys read meanwhile go into pc.input as they
     // are.
     void await_answers();
+    // While the program works through keys already queued: now and then, and while the queue
+    // is short, what has come since is read and delivered as read() does, so that the
+    // presenter's own keys act when they are typed. A flood waits in the terminal, not here.
+    void look_ahead();
     // Milliseconds from `now_ms` until the decoder has something to decide (a pending Esc),
     // or -1.
     long decoder_due_in_ms(long now_ms);
@@ -72,6 +76,7 @@ private:
     KeyDecoder decoder_;
     long escape_delay_ms_ = KEY_ESCAPE_DELAY_MS;
     std::vector<InputEvent> early_;  // events read while looking for the terminal's answers
+    long looked_ahead_ms_ = 0;
 };
 
 }  // namespace quorin

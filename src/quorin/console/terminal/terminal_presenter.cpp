@@ -64,6 +64,9 @@ public:
     }
 
     void sleep(long microseconds) override {
+        // A note of the speaker: a terminal has only its bell, which rang as the figure began.
+        // The note's length is not waited out, so a refused key never holds up the next one.
+        if (pc_speaker_sounding()) return;
         const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PACED_SMALL;
         if (!left_) {
             frames_.flush(Moment::DRAWING, send);
@@ -78,7 +81,11 @@ public:
         }
     }
 
-    void ring_bell() override { frames_.ring_bell(); }
+    void ring_bell() override { frames_.ring_bell(terminal_clock_ms()); }
+
+    void key_taken() override {
+        if (!left_) input_.look_ahead();
+    }
 
     void leave() override {
         if (left_) return;

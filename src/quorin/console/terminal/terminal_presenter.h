@@ -16,8 +16,10 @@ namespace quorin {
 // keyboard of the PC would.
 struct TerminalOptions {
     // Ctrl-C calls this routine (from the program's own flow while it reads keys, never from a
-    // signal handler) instead of arriving as key 3. The routine may end the program or return;
-    // on return the key is gone. Null: Ctrl-C is key 3.
+    // signal handler) instead of arriving as key 3, as soon as it is read, even with keys read
+    // before it still queued; those are thrown away, as a terminal's own interrupt key flushes
+    // what was typed ahead. The routine may end the program or return; on return the key is
+    // gone. Null: Ctrl-C is key 3.
     void (*interrupt)() = nullptr;
     // Ctrl-Z stops the program, as in a shell, giving the terminal back until it continues
     // (the shell's fg), when everything is drawn again. False: Ctrl-Z is key 26.
