@@ -122,8 +122,13 @@ const std::vector<Case> KEY_TABLE = {
     {"focus in and out", "\x1b[I\x1b[Oz", {'z'}},
     {"unknown vt220 key", "\x1b[99~q", {'q'}},
     {"unknown final", "\x1b[1;5Xq", {'q'}},
-    {"osc reply ended by bel", "\x1b]11;rgb:0000/0000/0000\x07w", {'w'}},
-    {"osc reply ended by st", "\x1b]11;rgb:ffff/ffff/ffff\x1b\\w", {'w'}},
+    {"alt-] is an alt key: what follows is typed, not swallowed as a string", "\x1b]11;x\x07w",
+     {'1', '1', ';', 'x', 7, 'w'}},
+    {"alt-_, alt-^ and alt-\\ are alt keys too", "\x1b_a\x1b^b\x1b\\c", {'a', 'b', 'c'}},
+    {"alt-] just before the status answer leaves it an answer", "\x1b]\x1b[0nx", {STATUS_ANSWER, 'x'}},
+    {"esc read with ctrl-c, ctrl-z or ctrl-l is that key", "\x1b\x03\x1b\x1a\x1b\x0c", {3, 26, 12}},
+    {"esc O and a final no key sends is alt-o and that character", "\x1bOx\x1bOj", {KC_ALT_O, 'x', KC_ALT_O, 'j'}},
+    {"esc O and a byte that ends no sequence is alt-o and that key", "\x1bO\r", {KC_ALT_O, 13}},
     {"overlong sequence", "\x1b[" + std::string(200, '1') + "~r", {'r'}},
     {"sequence cut by a control byte", "\x1b[1\rs", {13, 's'}},
     {"keys back to back", "\x1b[A\x1bOPab\x1b[6~", {ext(0x48), ext(0x3B), 'a', 'b', ext(0x51)}},
@@ -259,6 +264,9 @@ const std::vector<SplitCase> SPLIT_TABLE = {
      runs({{'a', 511}, {ext(0x48), 1}, {'b', 87}})},
     {"bytes found after a look inside the delay still join the Esc", 50,
      {{0, "\x1b"}, {30, ""}, {200, "[B"}}, {ext(0x50)}},
+    {"esc O alone is alt-o once the input was seen empty for the delay", 50,
+     {{0, "\x1bO"}, {49, ""}, {50, ""}, {60, "x"}}, {KC_ALT_O, 'x'}},
+    {"esc O and the rest of F1 read late, no pause seen in between", 50, {{0, "\x1bO"}, {0, ""}, {300, "P"}}, {KC_F1}},
     {"lone Esc once the input was seen empty for the delay", 50,
      {{0, "\x1b"}, {49, ""}, {50, ""}, {60, "[A"}, {60, ""}}, {27, '[', 'A'}},
     {"ESCDELAY 200: a 150 ms pause still joins", 200, {{0, "\x1b"}, {150, ""}, {160, "[A"}}, {ext(0x48)}},
@@ -370,7 +378,8 @@ TEST(KeyDecoder, EveryNamedAltKeyAndTheRest) {
             SCOPED_TRACE(letter);
             EXPECT_EQ(name, ext(row_scan[r] + int(i)));
             EXPECT_EQ(decode(std::string("\x1b") + letter), std::vector<KeyCode>{name});
-            // Esc O begins the sequences of application mode, so Alt-Shift-O cannot be told apart.
+            // Esc O begins the sequences of application mode: Alt-Shift-O alone is Alt-O only
+            // once the escape delay has passed (the split table).
             if (letter == 'o') continue;
             EXPECT_EQ(decode(std::string("\x1b") + char(letter - 'a' + 'A')), std::vector<KeyCode>{name});
         }

@@ -27,9 +27,15 @@ const std::vector<PacingCase> CASES = {
      {{Event::ASKED, 0, 3000}, {Event::HOLDS, 5}, {Event::HOLDS, 200}, {Event::ANSWER, 210}, {Event::MAY_SEND, 210}}},
     {"a terminal that never answered is waited for only briefly",
      {{Event::ASKED, 0, 3000}, {Event::HOLDS, PACING_FIRST_ANSWER_MS - 1}, {Event::MAY_SEND, PACING_FIRST_ANSWER_MS}}},
-    {"one that answered before is waited for longer",
-     {{Event::ASKED, 0, 100}, {Event::ANSWER, 1}, {Event::ASKED, 10, 3000}, {Event::HOLDS, 10 + PACING_FIRST_ANSWER_MS},
-      {Event::HOLDS, 10 + PACING_ANSWER_MS - 1}, {Event::MAY_SEND, 10 + PACING_ANSWER_MS}}},
+    {"one that answered at once is waited for as briefly, and its round trip",
+     {{Event::ASKED, 0, 100}, {Event::ANSWER, 1}, {Event::ASKED, 10, 3000},
+      {Event::HOLDS, 10 + 1 + PACING_FIRST_ANSWER_MS - 1}, {Event::MAY_SEND, 10 + 1 + PACING_FIRST_ANSWER_MS}}},
+    {"one over a link of a 600 ms round trip is waited for twice that",
+     {{Event::ASKED, 0, 20}, {Event::ANSWER, 600}, {Event::ASKED, 700, 20}, {Event::HOLDS, 700 + 1199},
+      {Event::MAY_SEND, 700 + 1200}}},
+    {"a lost answer costs at most PACING_LOST_ANSWER_MS more than the round trip",
+     {{Event::ASKED, 0, 20}, {Event::ANSWER, 3000}, {Event::ASKED, 3100, 20},
+      {Event::HOLDS, 3100 + 3000 + PACING_LOST_ANSWER_MS - 1}, {Event::MAY_SEND, 3100 + 3000 + PACING_LOST_ANSWER_MS}}},
     {"the pace an answer shows holds later frames until the line has carried them",
      // 1000 bytes answered after 1000 ms: one byte a millisecond; two of them may be left.
      {{Event::ASKED, 0, 1000}, {Event::ANSWER, 1000}, {Event::SEND, 1000, 50}, {Event::HOLDS, 1047},
@@ -88,6 +94,21 @@ TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesO
     EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true));
     EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true));
     EXPECT_FALSE(pacing.wants_answer(5000, false));
+}
+
+// Before the terminal is given back, an answer still owed is waited for as the pacing would,
+// up to PACING_LEAVING_MS: on a link of a 1.5 s round trip it comes within the wait.
+TEST(OutputPacing, LeavingWaitsForTheAnswerOwedAsLongAsTheLinkNeeds) {
+    OutputPacing pacing;
+    EXPECT_EQ(pacing.leaving_wait_ms(0), 0) << "nothing asked";
+    pacing.sent(2000, true, 0);
+    EXPECT_EQ(pacing.leaving_wait_ms(100), PACING_FIRST_ANSWER_MS - 100) << "a terminal that never answered";
+    EXPECT_EQ(pacing.leaving_wait_ms(PACING_FIRST_ANSWER_MS + 1), 0);
+    pacing.answered(1500);
+    EXPECT_EQ(pacing.leaving_wait_ms(1500), 0) << "nothing owed";
+    pacing.sent(2000, true, 2000);
+    EXPECT_EQ(pacing.leaving_wait_ms(2000), PACING_LEAVING_MS);
+    EXPECT_EQ(pacing.leaving_wait_ms(3400), 2000 + 1500 + PACING_LOST_ANSWER_MS - 3400) << "the answer is due at 3500";
 }
 
 // A frame that would keep a slow line busy for long is worth holding in the middle of a drawing;

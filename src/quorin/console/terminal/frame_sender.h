@@ -60,10 +60,11 @@ public:
     bool too_small() const { return too_small_; }
 
     // The answers to the requests sent with frames: an answer of `answer`'s kind came at
-    // `arrived_ms`; whether one is awaited at `now_ms`, and how many are owed.
+    // `arrived_ms`; whether one is awaited at `now_ms`; how long those owed are worth waiting
+    // for before the terminal is given back.
     void answered(TerminalAnswer answer, long arrived_ms);
     bool answer_awaited(long now_ms) const { return pacing_.answer_awaited(now_ms); }
-    int answers_owed() const { return pacing_.outstanding(); }
+    long leaving_wait_ms(long now_ms) const { return pacing_.leaving_wait_ms(now_ms); }
 
 private:
     bool pacing_holds();

@@ -97,9 +97,9 @@ void InputPump::take_answers(int timeout_ms) {
 }
 
 void InputPump::await_answers() {
-    const long until = terminal_clock_ms() + PACING_FIRST_ANSWER_MS;
-    for (long now = terminal_clock_ms(); host_->answers_owed() > 0 && now < until; now = terminal_clock_ms())
-        take_answers(int(until - now));
+    for (long now = terminal_clock_ms(), wait = host_->leaving_wait_ms(now); wait > 0;
+         now = terminal_clock_ms(), wait = host_->leaving_wait_ms(now))
+        take_answers(int(wait));
     std::vector<std::uint8_t> bytes;
     for (const InputEvent& event : early_) key_to_dos(event.key, bytes);
     pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());

@@ -23,9 +23,11 @@ class InputHost {
 public:
     // An answer the presenter asked for came, at `arrived_ms` as near as is known.
     virtual void answered(TerminalAnswer answer, long arrived_ms) = 0;
-    // Whether an answer is awaited at `now_ms` (not given up on yet), and how many are owed.
+    // Whether an answer is awaited at `now_ms` (not given up on yet), and, before the terminal
+    // is given back, how many milliseconds from `now_ms` the answers owed are worth waiting
+    // for (0: none).
     virtual bool answer_awaited(long now_ms) const = 0;
-    virtual int answers_owed() const = 0;
+    virtual long leaving_wait_ms(long now_ms) const = 0;
     // Whether the user can see keys land: false while the terminal is too small to show the
     // picture, when keys are dropped.
     virtual bool keys_shown() const = 0;

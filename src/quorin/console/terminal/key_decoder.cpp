@@ -156,13 +156,10 @@ KeyCode decode_ss3(const std::string& body, char final) {
     if (final >= 'a' && final <= 'd') return named(RXVT_ARROWS[final - 'a'], MOD_CTRL);
     NamedKey key{};
     if (letter_key(final, key)) return named(key, mods);
-    // The keypad in application mode.
-    if (final == 'M') return 0x0D;
-    if (final >= 'p' && final <= 'y') return KeyCode('0' + final - 'p');
-    static const std::string keypad_ops = "jkmno";  // * + - . /
-    static const std::string keypad_chars = "*+-./";
-    std::size_t op = keypad_ops.find(final);
-    return op == std::string::npos ? 0 : KeyCode(keypad_chars[op]);
+    // Keypad Enter, which some terminals send so whatever the keypad's mode. The rest of the
+    // keypad sends SS3 only in its application mode, which this program never sets: "ESC O x"
+    // is Alt-O and x, not keypad 8.
+    return final == 'M' ? KeyCode(0x0D) : KeyCode(0);
 }
 
 // Alt and a letter, a digit, '-', '=', Backspace, Enter or Tab, as the PC reports it; 0 for
@@ -207,11 +204,9 @@ int utf8_character(const std::string& bytes) {
     return std::max(0, cp437_from_unicode(cp));
 }
 
-// Esc and one of these begins a string that a terminal sends as a report (OSC, APC, PM). The
-// device control and SOS strings, Esc P and Esc X, are left out: this program asks for no
-// report that comes in them, while Esc and a capital letter is what Alt and Shift with that
-// letter send, and read as a string it would swallow every key typed after it.
-bool is_string_introducer(char c) { return c == ']' || c == '_' || c == '^'; }
+// Control keys that keep their meaning when Alt comes with them: the presenter acts on them
+// (interrupt, suspend, repaint), and dropped they would be lost.
+bool is_presenter_control(std::uint8_t byte) { return byte == 0x03 || byte == 0x1A || byte == 0x0C; }
 
 // The decoder and the events it hands out, for the handlers of the states below.
 struct Step {
@@ -243,12 +238,15 @@ void ground(Step& s, std::uint8_t byte) {
     // Else a stray continuation byte or an 8-bit control: not a key.
 }
 
-// ESCAPE: the byte after a lone Esc.
+// ESCAPE: the byte after a lone Esc. The terminal strings that begin with Esc and a character
+// ("ESC ]", "ESC P", "ESC _") are no answer the presenter asks for: from the keyboard they are
+// Alt keys, and read as strings they would swallow every key typed after them.
 void after_escape(Step& s, std::uint8_t byte) {
-    if (byte == '[' || byte == 'O') return s.enter(DecoderState::SEQUENCE, s.d.pending + char(byte));
-    if (is_string_introducer(char(byte))) return s.enter(DecoderState::STRING);
+    if (byte == '[') return s.enter(DecoderState::SEQUENCE, s.d.pending + char(byte));
+    if (byte == 'O') return s.enter(DecoderState::ESCAPE_O, s.d.pending + char(byte));
     s.enter(DecoderState::GROUND);
     if (KeyCode alt = alt_key(byte)) return s.key(alt);
+    if (is_presenter_control(byte)) return s.key(plain_key(byte));
     if (byte == ESC) {  // Esc pressed twice: the first is Esc, the second waits for its delay
         s.key(ESC);
         return s.enter(DecoderState::ESCAPE, std::string(1, char(ESC)));
@@ -258,19 +256,15 @@ void after_escape(Step& s, std::uint8_t byte) {
     if (utf8_length(byte) > 0) s.enter(DecoderState::ALT_CHARACTER, std::string(1, char(byte)));
 }
 
-// STRING and STRING_ESCAPE: "ESC ] ... BEL" or "ESC ] ... ESC \" (terminal reports), all of
-// it dropped.
-void in_string(Step& s, std::uint8_t byte) {
-    const bool after_esc = s.d.state == DecoderState::STRING_ESCAPE;
-    if (byte == 0x07 || (after_esc && byte == '\\'))
-        s.enter(DecoderState::GROUND);
-    else
-        s.enter(byte == ESC ? DecoderState::STRING_ESCAPE : DecoderState::STRING);
-}
-
 void emit_sequence(Step& s, KeyCode key) {
     s.enter(DecoderState::GROUND);
     if (key != 0) s.key(key);
+}
+
+// Alt-O (Alt and Shift with O send "ESC O" too), and `byte` decoded afresh after it.
+void alt_o_then(Step& s, std::uint8_t byte) {
+    emit_sequence(s, KC_ALT_O);
+    ground(s, byte);
 }
 
 // SEQUENCE: a byte inside "ESC [" or "ESC O".
@@ -302,6 +296,19 @@ void in_sequence(Step& s, std::uint8_t byte) {
     }
     const std::string body = d.pending.substr(2, d.pending.size() - 3);
     emit_sequence(s, csi ? decode_csi(body, char(byte)) : decode_ss3(body, char(byte)));
+}
+
+// ESCAPE_O: the byte after "ESC O". A byte that cannot go on a sequence, or a final that no
+// terminal sends without a parameter for a key this program lets it send, is the user's:
+// Alt-O and that byte.
+void after_escape_o(Step& s, std::uint8_t byte) {
+    const bool goes_on = byte >= 0x20 && byte < 0x7F;
+    const bool final = byte >= 0x40;
+    const std::string sequence = s.d.pending + char(byte);
+    if (!goes_on || (final && !s.d.key_strings.count(sequence) && decode_ss3("", char(byte)) == 0))
+        return alt_o_then(s, byte);
+    s.d.state = DecoderState::SEQUENCE;
+    in_sequence(s, byte);
 }
 
 // MOUSE_BYTES: a raw byte of an old-style mouse report.
@@ -361,9 +368,8 @@ void decode_byte(Step& s, std::uint8_t byte) {
     switch (s.d.state) {
         case DecoderState::GROUND: return ground(s, byte);
         case DecoderState::ESCAPE: return after_escape(s, byte);
+        case DecoderState::ESCAPE_O: return after_escape_o(s, byte);
         case DecoderState::SEQUENCE: return in_sequence(s, byte);
-        case DecoderState::STRING:
-        case DecoderState::STRING_ESCAPE: return in_string(s, byte);
         case DecoderState::CHARACTER:
         case DecoderState::ALT_CHARACTER:
         case DecoderState::PASTE_CHARACTER: return in_character(s, byte);
@@ -412,13 +418,14 @@ void key_decode_pause(KeyDecoder& d, long elapsed_ms, std::vector<InputEvent>& e
     const long limit = key_decoder_pause_limit(d);
     if (limit < 0 || elapsed_ms < limit) return;
     if (d.state == DecoderState::ESCAPE) events.push_back(InputEvent::typed(ESC));
+    if (d.state == DecoderState::ESCAPE_O) events.push_back(InputEvent::typed(KC_ALT_O));
     key_decoder_clear(d);
 }
 
 long key_decoder_pause_limit(const KeyDecoder& d) {
     if (d.state == DecoderState::GROUND) return -1;
     if (in_paste(d.state)) return KEY_PASTE_TIMEOUT_MS;
-    if (d.state == DecoderState::ESCAPE) return d.escape_delay_ms;
+    if (d.state == DecoderState::ESCAPE || d.state == DecoderState::ESCAPE_O) return d.escape_delay_ms;
     return KEY_SEQUENCE_TIMEOUT_MS;
 }
 

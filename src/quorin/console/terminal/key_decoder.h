@@ -53,9 +53,8 @@ struct InputEvent {
 enum class DecoderState {
     GROUND,           // nothing pending
     ESCAPE,           // an Esc: the Esc key, or the start of a sequence or an Alt key
+    ESCAPE_O,         // "ESC O": the start of an SS3 sequence, or Alt-O alone
     SEQUENCE,         // "ESC [" or "ESC O" and its parameters, up to the final byte
-    STRING,           // a terminal string ("ESC ]" and the like), up to BEL or "ESC \"
-    STRING_ESCAPE,    // an Esc inside a terminal string
     CHARACTER,        // a UTF-8 character begun
     ALT_CHARACTER,    // a UTF-8 character begun right after Esc: Alt and a key of no code, dropped
     MOUSE_BYTES,      // the raw bytes of an old-style mouse report, skipped

@@ -28,11 +28,22 @@ void OutputPacing::answered(long now_ms) {
     ever_answered_ = true;
     if (outstanding_ == 0) return;  // an answer to nothing: ignored
     if (--outstanding_ > 0) return;
+    round_trip_ms_ = std::max(0L, now_ms - asked_ms_);
     // Everything sent up to the last request has been taken, in the time it took.
     if (asked_bytes_ >= double(PACING_MEASURED_BYTES))
         bytes_per_ms_ = asked_bytes_ / double(std::max(1L, now_ms - asked_ms_));
     backlog_bytes_ = 0;
     backlog_ms_ = now_ms;
+}
+
+long OutputPacing::patience_ms() const {
+    if (!ever_answered_) return PACING_FIRST_ANSWER_MS;
+    return round_trip_ms_ + std::clamp(round_trip_ms_, PACING_FIRST_ANSWER_MS, PACING_LOST_ANSWER_MS);
+}
+
+long OutputPacing::leaving_wait_ms(long now_ms) const {
+    if (outstanding_ == 0) return 0;
+    return std::clamp(asked_ms_ + patience_ms() - now_ms, 0L, PACING_LEAVING_MS);
 }
 
 int OutputPacing::wait_ms(long now_ms) const {

@@ -14,10 +14,16 @@
 
 namespace quorin {
 
-// How long a frame waits for the answer before it is sent all the same: for a terminal that
-// has not answered yet (it may not know the request), and for one that has.
+// How long a frame waits for the answer before it is sent all the same. A terminal that has not
+// answered yet (it may not know the request) is waited for PACING_FIRST_ANSWER_MS. One that has
+// is waited for the round trip its last answer took and as long again, at least
+// PACING_FIRST_ANSWER_MS and at most PACING_LOST_ANSWER_MS more: a lost answer (taken by
+// another program, cut by the link) holds the screen no longer than that.
 constexpr long PACING_FIRST_ANSWER_MS = 250;
-constexpr long PACING_ANSWER_MS = 10000;
+constexpr long PACING_LOST_ANSWER_MS = 1000;
+// The longest wait, before the terminal is given back, for the answers still owed: so that on a
+// slow link they are taken in here rather than typed at the shell's prompt.
+constexpr long PACING_LEAVING_MS = 2000;
 // Answers to fewer bytes than this say little about the pace.
 constexpr std::size_t PACING_MEASURED_BYTES = 48;
 // A frame may go while the line still carries what this many milliseconds carry: on a fast
@@ -47,15 +53,18 @@ public:
     // longer than PACING_LONG_MS, and whether one of `bytes` would.
     bool slow_line() const { return bytes_per_ms_ > 0 && bytes_per_ms_ * PACING_LONG_MS < PACING_LARGEST_FRAME; }
     bool holds_long(std::size_t bytes) const { return slow_line() && double(bytes) > bytes_per_ms_ * PACING_LONG_MS; }
-    // Answers still to come, and whether one is awaited at `now_ms` (not given up on yet).
-    int outstanding() const { return outstanding_; }
+    // Whether an answer is awaited at `now_ms` (not given up on yet).
     bool answer_awaited(long now_ms) const { return outstanding_ > 0 && now_ms - asked_ms_ < patience_ms(); }
     // Milliseconds from `now_ms` until a frame may be sent even if no answer comes, or -1 when
     // one may be sent now.
     int wait_ms(long now_ms) const;
+    // Before the terminal is given back: milliseconds from `now_ms` for which the answers still
+    // owed are worth waiting for (0: none is owed, or it is given up on), PACING_LEAVING_MS at
+    // the most.
+    long leaving_wait_ms(long now_ms) const;
 
 private:
-    long patience_ms() const { return ever_answered_ ? PACING_ANSWER_MS : PACING_FIRST_ANSWER_MS; }
+    long patience_ms() const;
     // Bytes the terminal has not taken yet at `now_ms`, at the pace last measured (none when
     // no pace is known: a terminal is taken as fast until it shows otherwise).
     double backlog(long now_ms) const;
@@ -64,6 +73,7 @@ private:
     long asked_ms_ = 0;
     double asked_bytes_ = 0;  // what the terminal had to take before answering the last request
     bool ever_answered_ = false;
+    long round_trip_ms_ = 0;  // from the last request answered to its answer
     double bytes_per_ms_ = 0;
     double backlog_bytes_ = 0;  // the backlog at backlog_ms_
     long backlog_ms_ = 0;

@@ -118,7 +118,7 @@ private:
 
     void answered(TerminalAnswer answer, long arrived_ms) override { frames_.answered(answer, arrived_ms); }
     bool answer_awaited(long now_ms) const override { return frames_.answer_awaited(now_ms); }
-    int answers_owed() const override { return frames_.answers_owed(); }
+    long leaving_wait_ms(long now_ms) const override { return frames_.leaving_wait_ms(now_ms); }
     bool keys_shown() const override { return !frames_.too_small(); }
     void repaint() override { frames_.repaint(); }
     void suspend() override {
