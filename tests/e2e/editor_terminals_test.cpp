@@ -40,8 +40,9 @@ bool shows_page1(const PtyProgram& run, int top, int left, int first_row, int ro
 }
 
 // An interactive shell with job control in the terminal, its prompt "shell$ " shown.
-std::unique_ptr<PtyProgram> start_shell(const std::string& cwd) {
+std::unique_ptr<PtyProgram> start_shell(const std::string& cwd, bool alternate_screen = true) {
     PtyProgram::Options options;
+    options.alternate_screen = alternate_screen;
     // The shell's prompt and job messages go to its standard error: here the terminal too.
     options.program = "/bin/sh";
     options.args = {"-c", "exec sh -i 2>&1"};
@@ -352,6 +353,45 @@ TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
     ASSERT_TRUE(shell.wait_exit(WAIT_MS));
     EXPECT_TRUE(shell.modes_restored());
     EXPECT_EQ(file_bytes(cnf()), board_record("Night Owl"));
+}
+
+// Whether the screen shows nothing of the editor: no field's text, and every cell in the
+// terminal's default colours.
+bool clean_of_the_editor(const PtyProgram& shell, const std::string& typed) {
+    if (shell.screen_text().find(typed) != std::string::npos) return false;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int col = 0; col < SCREEN_COLS; ++col)
+            if (shell.cell(row, col).bg != -1) return false;
+    return true;
+}
+
+// A terminal without an alternate screen (screen with it switched off) shows the shell on the
+// editor's own screen: on Ctrl-Z and on leaving, the editor clears it in the default colours
+// first, so that neither its picture nor its background stays under the shell.
+TEST_F(EditorTerminals, WithoutAnAlternateScreenCtrlZAndLeavingLeaveTheShellAClearScreen) {
+    auto started = start_shell(dir.path(), false);
+    PtyProgram& shell = *started;
+    shell.send(EDITOR + "\r");
+    pass_banner(shell, 4, 22);
+    shell.send("Night");
+    ASSERT_TRUE(shell.wait_for_text("[Night ", WAIT_MS, 4)) << shell.screen_text();
+
+    shell.send("\x1a");
+    ASSERT_TRUE(shell.wait_for_text("shell$ ", WAIT_MS)) << shell.screen_text();
+    shell.pump(100);
+    EXPECT_TRUE(clean_of_the_editor(shell, "[Night")) << shell.screen_text();
+
+    shell.send("fg\r");
+    ASSERT_TRUE(shell.wait_for_text("[Night ", WAIT_MS, 4)) << shell.screen_text();
+    shell.send("\x1b");
+    ASSERT_TRUE(shell.wait_for_text("Press Any Key To Exit", WAIT_MS)) << shell.screen_text();
+    shell.send("q");
+    ASSERT_TRUE(program_ended(shell)) << shell.screen_text();
+    ASSERT_TRUE(shell.wait_for_text("shell$ ", WAIT_MS)) << shell.screen_text();
+    EXPECT_TRUE(clean_of_the_editor(shell, "[Night")) << shell.screen_text();
+    shell.send("exit\r");
+    ASSERT_TRUE(shell.wait_exit(WAIT_MS));
+    EXPECT_EQ(file_bytes(cnf()), board_record("Night"));
 }
 
 // Ctrl-Z acts in the middle of a long effect, not once the program draws no more: the shell's

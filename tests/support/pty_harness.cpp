@@ -134,7 +134,7 @@ PtyProgram::PtyProgram(const Options& options) : rows_(options.rows), cols_(opti
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &SCREEN_CALLBACKS, this);
-    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
     vterm_screen_reset(screen_, 1);
 
     winsize size{};

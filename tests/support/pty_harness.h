@@ -67,6 +67,7 @@ public:
         std::string term = "xterm-256color";  // TERM; empty removes it
         std::string locale = "C.UTF-8";       // LC_ALL, a UTF-8 terminal's; empty leaves it alone
         int rows = SCREEN_ROWS, cols = SCREEN_COLS;
+        bool alternate_screen = true;  // false: a terminal that has none (switching to it does nothing)
         bool close_stderr = false;  // start the program with descriptor 2 closed
         int user = -1;  // run the program as this uid and gid (the harness must be root); -1: as is
     };

@@ -49,9 +49,15 @@ TEST(AsciiGlyphs, LinesThroughTheLineDrawingSetWhereTheTerminalHasThem) {
     EXPECT_EQ(xterm.enter, "\x1b(0");
     EXPECT_EQ(xterm.leave, "\x1b(B");
     EXPECT_TRUE(none.enter.empty() && none.leave.empty());
-    // xterm has no solid block in its set: the block is '#'; letters are never line drawing.
+    // The solid block is '#', also where the terminal's set claims one (as the entries of
+    // terminal multiplexers do, for an outer terminal that may lack it); letters are never
+    // line drawing.
     EXPECT_FALSE(xterm.line_drawing[0xDB]);
     EXPECT_EQ(text_of(xterm, 0xDB), '#');
+    GlyphSet claims_block = ascii_glyphs(LineDrawing{"00qq", "", "\x1b(0", "\x1b(B"});
+    EXPECT_FALSE(claims_block.line_drawing[0xDB]);
+    EXPECT_EQ(text_of(claims_block, 0xDB), '#');
+    EXPECT_TRUE(claims_block.line_drawing[0xC4]);
     EXPECT_EQ(text_of(xterm, 0x82), 'e');
     EXPECT_EQ(text_of(xterm, 0x9A), 'U');
     EXPECT_FALSE(xterm.line_drawing[0x82] || xterm.line_drawing['q'] || xterm.line_drawing[0]);

@@ -22,7 +22,9 @@ constexpr char HIGH_GLYPHS[129] =
 constexpr char HOUSE = '^';  // 7Fh
 
 // The VT100 line-drawing character of each line, corner and shade of the code page; 0 for the
-// rest. Double and mixed lines take the single line of the same shape.
+// rest. Double and mixed lines take the single line of the same shape. The solid block is not
+// taken from the set even where the terminal database lists one: tmux's and screen's entries
+// claim it while the terminal outside them may lack it, and shows rows of "0".
 char vt100_of(int ch) {
     static const struct {
         const char* codes;
@@ -40,7 +42,6 @@ char vt100_of(int ch) {
         {"\xc1\xca\xcf\xd0", 'v'},          // tee pointing up
         {"\xc5\xce\xd8\xd7", 'n'},          // cross
         {"\xb0\xb1\xb2", 'a'},              // shades: the checker board
-        {"\xdb", '0'},                      // full block
     };
     if (ch == 0) return 0;  // strchr would find the terminating NUL
     for (const auto& shape : SHAPES)

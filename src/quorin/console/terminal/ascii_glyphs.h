@@ -31,7 +31,8 @@ struct GlyphSet {
 
 // The ASCII glyph set for a terminal with `set`: each code's character, through the
 // line-drawing set where the terminal has the line or shade (double lines as single ones),
-// else the nearest ASCII character ('+' for corners, '-', '|', '#' for shades and blocks).
+// else the nearest ASCII character ('+' for corners, '-', '|', '#' for shades and blocks; the
+// solid block is always '#').
 // Characters of the set outside printable ASCII are not used.
 GlyphSet ascii_glyphs(const LineDrawing& set);
 

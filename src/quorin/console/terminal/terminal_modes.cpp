@@ -13,10 +13,15 @@ namespace {
 // screen never scrolls it), pastes bracketed (so pasted text is never taken for keys).
 constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l\x1b[?2004h";
 // Everything put back: rendition, the ordinary character set (after a frame cut short in
-// line drawing), pastes, margins, the normal screen, the cursor. The cursor is shown last: a
-// terminal that keeps one saved cursor for both screens brings back, on leaving the alternate
-// screen, whatever the renderer saved there last (ESC 7), hidden or not.
-constexpr char RESTORE_BYTES[] = "\x1b[0m\x0f\x1b(B\x1b[?2004l\x1b[?7h\x1b[?1049l\x1b[?25h";
+// line drawing), pastes, margins, the normal screen, the cursor. The screen is cleared in the
+// default rendition before the alternate screen is left: a terminal without one (screen with
+// its alternate screen off) would otherwise keep the program's picture under the shell, or a
+// screen filled with the last background. Rendition, character set and cursor are set once
+// more after leaving it: a terminal that keeps one saved cursor for both screens brings back,
+// on leaving the alternate screen, whatever the renderer saved there last (ESC 7): its pen, its
+// character set, the cursor hidden or not.
+constexpr char RESTORE_BYTES[] =
+    "\x1b[0m\x0f\x1b(B\x1b[H\x1b[2J\x1b[?2004l\x1b[?7h\x1b[?1049l\x1b[0m\x0f\x1b(B\x1b[?25h";
 
 // Every signal whose default action ends the program, apart from SIGKILL, SIGPIPE and SIGXFSZ
 // (ignored instead) and the real-time signals (added at run time).
