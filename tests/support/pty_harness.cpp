@@ -163,17 +163,22 @@ PtyProgram::~PtyProgram() {
     if (vt_) vterm_free(vt_);
 }
 
-void PtyProgram::send(const std::string& bytes) {
+void PtyProgram::send(const std::string& bytes) { send_within(bytes, -1); }
+
+bool PtyProgram::send_within(const std::string& bytes, int timeout_ms) {
+    const long long until = now_us() + (long long)timeout_ms * 1000;
     std::size_t done = 0;
     while (done < bytes.size()) {
+        if (timeout_ms >= 0 && now_us() >= until) return false;
         ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             pump(5);  // the program is not reading: let its output drain meanwhile
             continue;
         }
-        if (n <= 0) return;
+        if (n <= 0) return false;
         done += std::size_t(n);
     }
+    return true;
 }
 
 void PtyProgram::send_key(KeyCode key) { send(xterm_key(key)); }

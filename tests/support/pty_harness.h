@@ -85,6 +85,9 @@ public:
     // Types bytes into the terminal, or one key as xterm sends it.
     void send(const std::string& bytes);
     void send_key(KeyCode key);
+    // The same, giving up after `timeout_ms` (a program that no longer reads, or reads slowly):
+    // returns whether every byte went.
+    bool send_within(const std::string& bytes, int timeout_ms);
     // Whether the program has read every byte typed at it so far.
     bool typed_taken() const;
 

@@ -21,10 +21,7 @@ namespace {
 // Reading stops after this much in one go, so that a flood cannot hold the program in here;
 // what is left is still waiting and so still counts as having come with what was read.
 constexpr std::size_t MOST_PER_CALL = 16384;
-// The program's queue of keys is read ahead of only while it holds fewer bytes than this, and
-// at most this often: the presenter's own keys act within the time the program takes for a
-// queue's worth of keys, while the rest of a flood stays in the terminal.
-constexpr std::size_t LOOK_AHEAD_QUEUE = 16384;
+// Reading ahead of the program's queue of keys happens at most this often.
 constexpr long LOOK_AHEAD_EVERY_MS = 1;
 
 constexpr KeyCode KC_CTRL_L = 12;
@@ -108,7 +105,7 @@ void InputPump::await_answers() {
 
 void InputPump::look_ahead() {
     const long now = terminal_clock_ms();
-    if (now - looked_ahead_ms_ < LOOK_AHEAD_EVERY_MS || pc.input.size() >= LOOK_AHEAD_QUEUE) return;
+    if (now - looked_ahead_ms_ < LOOK_AHEAD_EVERY_MS || pc.input.size() >= INPUT_LOOK_AHEAD_QUEUE) return;
     looked_ahead_ms_ = now;
     read(0);
 }

@@ -14,6 +14,11 @@
 
 namespace quorin {
 
+// The program's queue of keys (pc.input) is read ahead of only while it holds fewer bytes than
+// this: the presenter's own keys act within the time the program takes for a queue's worth of
+// keys, while the rest of a flood stays in the terminal.
+constexpr std::size_t INPUT_LOOK_AHEAD_QUEUE = 16384;
+
 // Milliseconds on a clock that only moves forward: the time base of the key decoder's reads
 // and of the output pacing.
 long terminal_clock_ms();

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// The input pumping against a scripted terminal: a pipe the test writes the terminal's bytes
+// into (keys arriving in one read, answers late or never), and a host that records what the
+// pump hands it, with the real pacing behind its answers.
+#include <quorin/console/terminal/input_pump.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <quorin/console/keyboard.h>
+#include <quorin/console/pc.h>
+#include <quorin/console/terminal/output_pacing.h>
+
+namespace quorin {
+namespace {
+
+class RecordingHost : public InputHost {
+public:
+    void answered(TerminalAnswer, long arrived_ms) override {
+        ++answers;
+        pacing.answered(arrived_ms);
+    }
+    bool answer_awaited(long now_ms) const override { return pacing.answer_awaited(now_ms); }
+    long leaving_wait_ms(long now_ms) const override { return pacing.leaving_wait_ms(now_ms); }
+    bool keys_shown() const override { return true; }
+    void suspend() override { actions += "suspend(" + queued() + ") "; }
+    void repaint() override { actions += "repaint "; }
+
+    static std::string queued() { return std::string(pc.input.begin(), pc.input.end()); }
+
+    OutputPacing pacing;
+    int answers = 0;
+    std::string actions;  // each presenter key acted on, with pc.input as it then stood
+};
+
+RecordingHost* host = nullptr;
+
+void record_interrupt() { host->actions += "interrupt(" + RecordingHost::queued() + ") "; }
+
+class InputPumpTest : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_reset();
+        ASSERT_EQ(pipe(terminal_), 0);
+        host = &recorder;
+        TerminalOptions options;
+        options.interrupt = record_interrupt;
+        options.suspend = true;
+        options.repaint = true;
+        pump.begin(recorder, options, TerminalCapabilities{}, terminal_[0]);
+    }
+    void TearDown() override {
+        close(terminal_[0]);
+        close(terminal_[1]);
+        host = nullptr;
+        pc_reset();
+    }
+
+    // The terminal sends `bytes` in one write, so that they arrive in one read.
+    void terminal_sends(const std::string& bytes) {
+        ASSERT_EQ(write(terminal_[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    void queue(const std::string& keys) { pc.input.insert(pc.input.end(), keys.begin(), keys.end()); }
+
+    RecordingHost recorder;
+    InputPump pump;
+    int terminal_[2] = {-1, -1};
+};
+
+// The presenter's own keys act as they are read, whatever came with them in the same read:
+// the interrupt throws away every key read before it, queued or not; suspend finds those keys
+// queued. After an Esc in the same read they are still those keys.
+TEST_F(InputPumpTest, PresenterKeysActWhenReadAndTheInterruptThrowsAwayWhatCameBefore) {
+    struct Case {
+        const char* name;
+        std::string queued, sent;
+        std::string actions, input_after;
+    } cases[] = {
+        {"interrupt behind queued keys and keys of its read", "xyz", "ab\x03" "cd", "interrupt() ", "cd"},
+        {"Esc and Ctrl-C in one read", "", "a\x1b\x03", "interrupt() ", ""},
+        {"Esc and Ctrl-Z in one read", "q", "a\x1b\x1a" "b", "suspend(qa) ", "qab"},
+        {"Esc and Ctrl-L in one read", "", "\x1b\x0c" "b", "repaint ", "b"},
+        {"Ctrl-Z and Ctrl-L", "", "a\x1a" "b\x0c", "suspend(a) repaint ", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.actions.clear();
+        pc.input.clear();
+        queue(c.queued);
+        terminal_sends(c.sent);
+        pump.read(0);
+        EXPECT_EQ(recorder.actions, c.actions);
+        EXPECT_EQ(RecordingHost::queued(), c.input_after);
+    }
+}
+
+// While the program works through queued keys, an interrupt typed meanwhile acts at its next
+// key; a queue already long leaves what comes in the terminal until it has shrunk.
+TEST_F(InputPumpTest, LookingAheadOfQueuedKeysFindsTheInterrupt) {
+    queue(std::string(INPUT_LOOK_AHEAD_QUEUE, 'p'));
+    terminal_sends("\x03");
+    pump.look_ahead();
+    EXPECT_EQ(recorder.actions, "") << "a full queue: the rest waits in the terminal";
+    pc.input.resize(100);
+    usleep(2000);  // looks ahead are a millisecond apart at the least
+    pump.look_ahead();
+    EXPECT_EQ(recorder.actions, "interrupt() ");
+    EXPECT_TRUE(pc.input.empty());
+}
+
+// Alt-] from the keyboard starts no terminal string: the status answer after it is an answer,
+// and the key typed after that a key.
+TEST_F(InputPumpTest, AnswersAfterAltKeysAreAnswers) {
+    recorder.pacing.sent(2000, true, terminal_clock_ms());
+    terminal_sends("\x1b]\x1b[0nx");
+    pump.read(0);
+    EXPECT_EQ(recorder.answers, 1);
+    EXPECT_EQ(RecordingHost::queued(), "x");
+    EXPECT_FALSE(recorder.answer_awaited(terminal_clock_ms()));
+}
+
+// Before the terminal is given back, an answer owed by a terminal that answers late is waited
+// for and taken in, with a key typed meanwhile; one that never answers is given up on after
+// PACING_FIRST_ANSWER_MS.
+TEST_F(InputPumpTest, LeavingWaitsForALateAnswerAndGivesUpOnOneThatNeverComes) {
+    // The terminal answered once before, after 600 ms: the next answer is waited for up to
+    // 1200 ms. It comes after 300.
+    const long start = terminal_clock_ms();
+    recorder.pacing.sent(2000, true, start - 700);
+    recorder.pacing.answered(start - 100);
+    recorder.pacing.sent(2000, true, start);
+    std::thread late_terminal([&] {
+        usleep(100 * 1000);
+        terminal_sends("k");
+        usleep(200 * 1000);
+        terminal_sends("\x1b[0n");
+    });
+    pump.await_answers();
+    const long waited = terminal_clock_ms() - start;
+    late_terminal.join();
+    EXPECT_EQ(recorder.answers, 1) << "the late answer was taken in";
+    EXPECT_GE(waited, 300);
+    EXPECT_LT(waited, 1000) << "the wait ended with the answer";
+    EXPECT_EQ(RecordingHost::queued(), "k");
+
+    OutputPacing never_answers;
+    recorder.pacing = never_answers;
+    const long asked = terminal_clock_ms();
+    recorder.pacing.sent(2000, true, asked);
+    pump.await_answers();
+    const long given_up_after = terminal_clock_ms() - asked;
+    EXPECT_GE(given_up_after, PACING_FIRST_ANSWER_MS);
+    EXPECT_LT(given_up_after, PACING_FIRST_ANSWER_MS + 500);
+}
+
+}  // namespace
+}  // namespace quorin
