@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The library benchmarks, shared by the two sides: the same windows, the same text and the
 // same keys for this layer and for ncurses (with its panel and form libraries), each bringing
-// its screen to terminal bytes at the same points. The ncurses side lives in its own file,
-// because its headers' macros clash with this layer's names.
+// its screen to terminal bytes at the same points. Each side lives in a file of its own.
 #pragma once
 
 namespace quorin::bench {

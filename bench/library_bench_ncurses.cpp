@@ -3,15 +3,13 @@
 // side, through the panel and form libraries on a terminal (xterm-256color) written to
 // /dev/null.
 #include <benchmark/benchmark.h>
+#include <curses.h>
+#include <form.h>
+#include <panel.h>
 
 #include <cstdio>
 
 #include "library_bench.h"
-
-// Last: their macros would clash with names above.
-#include <curses.h>
-#include <form.h>
-#include <panel.h>
 
 namespace quorin::bench {
 namespace {

@@ -5,6 +5,7 @@
 // next; a key after the last ends the program.
 //
 // Usage: quorin-bench-page-replay --ncurses|--presenter FRAMES-FILE
+#include <curses.h>
 #include <locale.h>
 
 #include <cstdio>
@@ -17,9 +18,6 @@
 #include <quorin/console/terminal/renderer.h>
 #include <quorin/console/terminal/terminal_presenter.h>
 #include "screen_frames.h"
-
-// Last: its KEY_ macros would clash with names above.
-#include <curses.h>
 
 namespace {
 

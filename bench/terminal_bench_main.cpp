@@ -11,6 +11,7 @@
 // reports the CPU time it used meanwhile and the bytes its real clock cost per second.
 //
 // Usage: quorin-bench-terminal [idle seconds, at least 10]
+#include <curses.h>
 #include <locale.h>
 
 #include <cstdio>
@@ -23,9 +24,6 @@
 #include <quorin/console/terminal/renderer.h>
 #include <quorin/console/terminal/terminal_presenter.h>
 #include "support/pty_harness.h"
-
-// Last: its KEY_ macros would clash with the harness's key names.
-#include <curses.h>
 
 namespace {
 
