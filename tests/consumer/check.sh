@@ -28,7 +28,8 @@ expect_consumer_output() {
     expected="quorin $version, headless
 name \"Ada       \", age \" 36\", ended by 13
 screen:           ############### Consumer ################
-Esc O P decodes to 315 (KC_F1 315)"
+Esc O P decodes to 315 (KC_F1 315)
+Grüße in code page 437: 47 72 81 E1 65"
     [ "$output" = "$expected" ] || fail "$1 printed:"$'\n'"$output"$'\n'"expected:"$'\n'"$expected"
     echo "$1: ok"
 }

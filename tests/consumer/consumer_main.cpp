@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A program of another project built on the library as installed (or as a subproject): with a
 // terminal it shows a form there; without one it runs the same form headless on the virtual PC
-// with typed keys. It prints the values, a line of the screen and a key the decoder reads, so
-// that a script can check the whole chain from headers to linking to running.
+// with typed keys. It prints the values, a line of the screen, a key the decoder reads and a
+// text converted from UTF-8, so that a script can check the whole chain from headers to linking
+// to running.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include <quorin/console/cp437.h>
 #include <quorin/console/keyboard.h>
 #include <quorin/console/pc.h>
 #include <quorin/console/screen.h>
@@ -36,6 +38,16 @@ KeyCode decode(const std::string& bytes) {
     return events.size() == 1 && events[0].kind == InputKind::KEY ? events[0].key : -1;
 }
 
+std::string hex_bytes(const std::string& bytes) {
+    std::string text;
+    char byte[4];
+    for (unsigned char ch : bytes) {
+        std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", ch);
+        text += byte;
+    }
+    return text;
+}
+
 }  // namespace
 
 int main() {
@@ -58,5 +70,6 @@ int main() {
     std::printf("name \"%s\", age \"%s\", ended by %d\n", name, age, int(ended_by));
     std::printf("screen: %s\n", title_row.c_str());
     std::printf("Esc O P decodes to %d (KC_F1 %d)\n", int(decode("\x1bOP")), int(KC_F1));
+    std::printf("Gr\u00FC\u00DFe in code page 437: %s\n", hex_bytes(cp437_from_utf8("Gr\u00FC\u00DFe")).c_str());
     return 0;
 }
