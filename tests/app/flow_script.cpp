@@ -46,6 +46,8 @@ bool field_waiting() { return screen_cell(23, 3).ch != ' ' && page_on_screen() !
 
 bool closing_waiting() { return screen_text(23, 19, 5) == "Press"; }
 
+bool help_waiting() { return screen_cell(5, 2).ch == 201 && screen_cell(18, 77).ch == 188; }
+
 void EditorFlowTest::SetUp() {
     UiTest::SetUp();
     char pattern[] = "/tmp/quorin-flow-XXXXXX";
@@ -72,6 +74,10 @@ void EditorFlowTest::at_field(std::vector<KeyCode> keys, std::function<void()> l
 
 void EditorFlowTest::at_closing(std::vector<KeyCode> keys, std::function<void()> look) {
     steps.push_back({closing_waiting, std::move(keys), std::move(look)});
+}
+
+void EditorFlowTest::at_help(std::vector<KeyCode> keys, std::function<void()> look) {
+    steps.push_back({help_waiting, std::move(keys), std::move(look)});
 }
 
 void EditorFlowTest::at_save_failed(std::vector<KeyCode> keys, std::function<void()> look) {

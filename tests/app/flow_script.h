@@ -29,6 +29,7 @@ bool banner_on_screen();
 bool field_waiting();    // a field of a page waits for a key (its prompt stands on row 23)
 bool save_failed_waiting();  // a failed save waits for Esc or Ctrl-C (its keys stand on row 23)
 bool closing_waiting();  // the closing line waits for a key
+bool help_waiting();     // F1's help window stands over a page, waiting for the key that closes it
 
 class EditorFlowTest : public UiTest {
 protected:
@@ -41,6 +42,7 @@ protected:
     void at_field(std::vector<KeyCode> keys, std::function<void()> look = {});
     void at_closing(std::vector<KeyCode> keys, std::function<void()> look = {});
     void at_save_failed(std::vector<KeyCode> keys, std::function<void()> look = {});
+    void at_help(std::vector<KeyCode> keys, std::function<void()> look = {});
     // As at_field, but only once `seconds` have passed on the clock since the run began.
     void at_field_after(double seconds, std::vector<KeyCode> keys, std::function<void()> look = {});
 

@@ -15,6 +15,7 @@
 #include <quorin/app/flow.h>
 #include <quorin/app/pages.h>
 #include <quorin/console/colours.h>
+#include <quorin/console/terminal/cp437.h>
 #include "support/file_limit.h"
 #include "support/fixture.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using test::Bytes;
 using test::closing_waiting;
+using test::help_waiting;
 using test::page_on_screen;
 using test::screen_cell;
 using test::screen_text;
@@ -45,43 +47,34 @@ void expect_blank_field(int row, int col, int width, std::uint8_t attr) {
     for (int c = col; c < col + width; ++c) ASSERT_EQ(screen_cell(row, c).attr, attr) << row << "," << c;
 }
 
-// The screen row as UTF-8, for the glyphs the editor's pages use; anything else shows as "?".
+// The screen row as a terminal in a UTF-8 locale shows it.
 std::string row_utf8(int row) {
     std::string text;
-    for (int col = 0; col < 80; ++col) {
-        std::uint8_t ch = screen_cell(row, col).ch;
-        switch (ch) {
-            case 179: text += "\u2502"; break;
-            case 196: text += "\u2500"; break;
-            case 218: text += "\u250c"; break;
-            case 191: text += "\u2510"; break;
-            case 192: text += "\u2514"; break;
-            case 217: text += "\u2518"; break;
-            default: text += (ch >= 32 && ch < 127) ? char(ch) : '?';
-        }
-    }
+    for (int col = 0; col < 80; ++col) text += cp437_utf8(screen_cell(row, col).ch);
     return text;
+}
+
+// Expects the screen to be the golden screen `name` kept with the end-to-end tests (and shown in
+// the README), with the test clock's date, 1 January 2026.
+void expect_golden_screen(const char* name) {
+    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / ".." / "e2e" / "golden" / name);
+    ASSERT_TRUE(golden.good()) << name;
+    std::string line;
+    for (int row = 0; row < 25; ++row) {
+        ASSERT_TRUE(std::getline(golden, line)) << "golden screen ends at row " << row;
+        std::string shown = row_utf8(row);
+        if (row == 1) {
+            // The clock has run on through the banner; the golden screen shows 12:00:00.
+            shown.replace(shown.find(':') - 2, 8, "12:00:00");
+        }
+        EXPECT_EQ(shown, line) << "row " << row;
+    }
 }
 
 using EditorFlow = test::EditorFlowTest;
 
-// The picture of page 1 kept with the end-to-end tests (and shown in the README), checked here
-// on the headless PC with the test clock: 1 January 2026, 12:00.
 TEST_F(EditorFlow, FirstPageMatchesTheGoldenScreen) {
-    std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / ".." / "e2e" / "golden" / "page1.txt");
-    ASSERT_TRUE(golden.good());
-    at_field({KC_ESC}, [&] {
-        std::string line;
-        for (int row = 0; row < 25; ++row) {
-            ASSERT_TRUE(std::getline(golden, line)) << "golden screen ends at row " << row;
-            std::string shown = row_utf8(row);
-            if (row == 1) {
-                // The clock has run on through the banner; the golden screen shows 12:00:00.
-                shown.replace(shown.find(':') - 2, 8, "12:00:00");
-            }
-            EXPECT_EQ(shown, line) << "row " << row;
-        }
-    });
+    at_field({KC_ESC}, [&] { expect_golden_screen("page1.txt"); });
     at_closing({'x'});
     EXPECT_EQ(run(), 0);
 }
@@ -256,6 +249,76 @@ TEST_F(EditorFlow, CtrlEndClearsTheRestOfTheField) {
     put(expected, BOARD, "Owl");
     put(expected, CNAMES, "D:\\X");
     EXPECT_EQ(file_bytes(), expected);
+}
+
+// F1 on a field of each page: the help window of its setting over the page (golden screens),
+// the cursor hidden; the key that closes it does nothing else.
+TEST_F(EditorFlow, F1ShowsTheHelpOfTheFieldOverEachPage) {
+    auto expect_help = [](const char* golden) {
+        return [golden] {
+            expect_golden_screen(golden);
+            EXPECT_EQ(pc.cursor_row, CURSOR_HIDDEN_ROW) << "no cursor over the help";
+        };
+    };
+    at_field({KC_ENTER});
+    at_field({KC_F1});
+    at_help({'x'}, expect_help("help-page1.txt"));
+    at_field({KC_PGDN}, [] { EXPECT_EQ(pc.cursor_row, 5) << "the cursor back in the Xtract directory"; });
+    at_field({KC_F1});
+    at_help({KC_PGDN}, expect_help("help-page2.txt"));
+    at_field({KC_PGDN}, [] { EXPECT_EQ(page_on_screen(), 2) << "PgDn only closed the help"; });
+    at_field({KC_END});
+    at_field({KC_UP});
+    at_field({KC_F1});
+    at_help({KC_ESC}, expect_help("help-page3.txt"));
+    at_field({KC_ESC}, [] {
+        EXPECT_EQ(page_on_screen(), 3) << "Esc only closed the help";
+        EXPECT_EQ(pc.cursor_row, 19);
+        EXPECT_EQ(pc.cursor_col, 49);
+    });
+    at_closing({KC_F1}, [] { EXPECT_FALSE(help_waiting()); });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(pc.port_log.size(), 0u) << "no key beeped";
+}
+
+// F1 twice: the second closes the help. The page and the field are as they were, the typed
+// text and the cursor in its place, and typing goes on there.
+TEST_F(EditorFlow, F1TwiceClosesTheHelpAndTheFieldGoesOn) {
+    Bytes file = test::blank_record_bytes();
+    put(file, XTRACT_DIR, "C:\\XTRACT");
+    put(file, download(1), "C:\\DL1");
+    write_file(file);
+    at_field(keys_of("Owl"));
+    at_field({KC_F1});
+    at_help({KC_F1});
+    at_field({'s', KC_ESC}, [] {
+        EXPECT_FALSE(help_waiting());
+        EXPECT_EQ(screen_text(4, 22, 30), "Owl" + std::string(27, ' '));
+        EXPECT_EQ(screen_cell(4, 22).attr, 14);
+        EXPECT_EQ(screen_text(5, 22, 20), "C:\\XTRACT" + std::string(11, ' '));
+        EXPECT_EQ(screen_text(14, 15, 20), "C:\\DL1" + std::string(14, ' '));
+        EXPECT_EQ(screen_text(5, 4, 18), "Xtract Directory [");
+        EXPECT_EQ(screen_text(23, 3, 26), "Enter The Name Of Your BBS");
+        EXPECT_EQ(pc.cursor_row, 4);
+        EXPECT_EQ(pc.cursor_col, 25);
+    });
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
+    put(file, BOARD, "Owls");
+    EXPECT_EQ(file_bytes(), file);
+}
+
+// Ctrl-C while the help is shown leaves without saving, as on the page.
+TEST_F(EditorFlow, CtrlCOverTheHelpLeavesWithoutSaving) {
+    write_file(test::blank_record_bytes());
+    at_field(keys_of("Typed"));
+    at_field({KC_F1});
+    at_help({}, [] { editor_interrupt(); });
+    testing::internal::CaptureStderr();
+    int status = run();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), path + " was not changed.\n");
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(file_bytes(), test::blank_record_bytes());
 }
 
 TEST_F(EditorFlow, KeysDuringTheBannerEndItAndNeverReachAField) {

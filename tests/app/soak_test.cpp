@@ -4,8 +4,9 @@
 // every key and the saved file checked byte for byte against a model of what the keys should
 // have done: the fields a page edits, the
 // moves between fields and pages, overtyping and inserting with the last-position rule,
-// Backspace and Del closing up with a blank, path letters as capitals, and every other key
-// refused with no effect.
+// Backspace and Del closing up with a blank, Ctrl-End blanking the rest of a field, path
+// letters as capitals, F1's help taking the next key, and every other key refused with no
+// effect.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,6 +59,11 @@ public:
     }
 
     void key(KeyCode key) {
+        // The help window is closed by any key, which does nothing else.
+        if (help_shown) {
+            help_shown = false;
+            return;
+        }
         if (key >= 32 && key <= 127) return type(char(key));
         switch (key) {
         case KC_ENTER: return next_field(index + 1);
@@ -72,6 +78,8 @@ public:
         case KC_INS: insert = !insert; return;
         case KC_BACKSPACE: return backspace();
         case KC_DEL: return del();
+        case KC_CTRL_END: return clear_to_end();
+        case KC_F1: help_shown = true; return;
         default: return;  // refused
         }
     }
@@ -104,6 +112,7 @@ public:
     int cursor_col() const { return page_on_screen()[std::size_t(index)].col + pos; }
 
     int page = 1;
+    bool help_shown = false;  // F1's window stands over the page
 
 private:
     int count() const { return int(fields.size()); }
@@ -164,6 +173,11 @@ private:
         --pos;
         del();
     }
+    void clear_to_end() {
+        std::string& v = current();
+        v.replace(std::size_t(pos), std::string::npos, v.size() - std::size_t(pos), ' ');
+        last_open = true;
+    }
     void del() {
         std::string& v = current();
         v.erase(std::size_t(pos), 1);
@@ -181,16 +195,17 @@ private:
 // Mostly characters, then the editing keys, the moves and, rarely, the keys that change page;
 // a few keys that every field refuses. Never Esc, which would end the run.
 KeyCode random_key(std::mt19937& random) {
-    static const KeyCode EDITING[] = {KC_BACKSPACE, KC_DEL, KC_LEFT, KC_RIGHT, KC_INS};
+    static const KeyCode EDITING[] = {KC_BACKSPACE, KC_DEL, KC_LEFT, KC_RIGHT, KC_INS, KC_CTRL_END};
     static const KeyCode MOVES[] = {KC_ENTER, KC_UP, KC_DOWN, KC_HOME, KC_END, KC_PGUP};
-    static const KeyCode REFUSED[] = {KC_TAB, KC_F1, KC_F2, 256 + 0x3D, 1, 31, 0x80, 0xE9, 0xFF};
+    static const KeyCode REFUSED[] = {KC_TAB, KC_F2, 256 + 0x3D, 1, 31, 0x80, 0xE9, 0xFF};
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     int kind = pick(100);
     if (kind < 55) return KeyCode(32 + pick(96));
-    if (kind < 80) return EDITING[pick(5)];
+    if (kind < 80) return EDITING[pick(6)];
     if (kind < 95) return MOVES[pick(6)];
     if (kind < 97) return KC_PGDN;
-    return REFUSED[pick(9)];
+    if (kind < 98) return KC_F1;
+    return REFUSED[pick(8)];
 }
 
 std::string read_all(const std::string& path) {
@@ -222,19 +237,30 @@ TEST(EditorSoak, OneHundredThousandRandomKeysLeaveExactlyWhatTheModelTyped) {
     EditorModel model(file);
     int pages_reached[PAGES + 1] = {};
     std::string mismatch;
-    auto look = [&](std::size_t i) {
-        if (i >= std::size_t(KEY_COUNT) || !mismatch.empty()) return;
+    // The page, its fields and the cursor are the model's; the help window, when it is open,
+    // stands over the page with its double-lined corner, the cursor hidden.
+    auto screen_mismatch = [&]() -> std::string {
+        if (model.help_shown) {
+            if (test::screen_cell(5, 2).ch != 201) return "the help window is not on the screen";
+            if (pc.cursor_row != CURSOR_HIDDEN_ROW) return "the cursor shows over the help window";
+            return "";
+        }
         const char* first_number[PAGES] = {" 1", "15", "29"};
         if (test::screen_text(14, 11, 2) != first_number[model.page - 1])
-            mismatch = "page " + std::to_string(model.page) + " is not on the screen";
+            return "page " + std::to_string(model.page) + " is not on the screen";
         for (const auto& field : model.page_on_screen())
-            if (mismatch.empty() && test::screen_text(field.row, field.col, int(field.text->size())) != *field.text)
-                mismatch = "row " + std::to_string(field.row) + " col " + std::to_string(field.col) + " shows \"" +
-                           test::screen_text(field.row, field.col, int(field.text->size())) + "\", not \"" +
-                           *field.text + "\"";
-        if (mismatch.empty() && (pc.cursor_row != model.cursor_row() || pc.cursor_col != model.cursor_col()))
-            mismatch = "the cursor is at " + std::to_string(pc.cursor_row) + "," + std::to_string(pc.cursor_col) +
-                       ", not at " + std::to_string(model.cursor_row()) + "," + std::to_string(model.cursor_col());
+            if (test::screen_text(field.row, field.col, int(field.text->size())) != *field.text)
+                return "row " + std::to_string(field.row) + " col " + std::to_string(field.col) + " shows \"" +
+                       test::screen_text(field.row, field.col, int(field.text->size())) + "\", not \"" +
+                       *field.text + "\"";
+        if (pc.cursor_row != model.cursor_row() || pc.cursor_col != model.cursor_col())
+            return "the cursor is at " + std::to_string(pc.cursor_row) + "," + std::to_string(pc.cursor_col) +
+                   ", not at " + std::to_string(model.cursor_row()) + "," + std::to_string(model.cursor_col());
+        return "";
+    };
+    auto look = [&](std::size_t i) {
+        if (i >= std::size_t(KEY_COUNT) || !mismatch.empty()) return;
+        mismatch = screen_mismatch();
         if (!mismatch.empty()) {
             mismatch = "before key " + std::to_string(i) + " (" + std::to_string(keys[i]) + "), previous key " +
                        (i ? std::to_string(keys[i - 1]) : std::string("none")) + ": " + mismatch;

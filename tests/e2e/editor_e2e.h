@@ -23,15 +23,18 @@ namespace quorin::test {
 
 inline const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
 
-// Page 1 as an 80 x 25 terminal shows it, row by row (tests/e2e/golden/page1.txt); empty when
-// the file cannot be read.
+// A screen of the editor as an 80 x 25 terminal shows it, row by row, kept in
+// tests/e2e/golden/: page 1 (page1.txt), and F1's help over each page (help-page1.txt ...);
+// empty when the file cannot be read.
+inline std::vector<std::string> golden_screen(const std::string& name) {
+    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 inline const std::vector<std::string>& golden_page1() {
-    static const std::vector<std::string> rows = [] {
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / "page1.txt");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }();
+    static const std::vector<std::string> rows = golden_screen("page1.txt");
     return rows;
 }
 

@@ -90,20 +90,46 @@ TEST_F(EditorE2E, WithoutAFileTheBannerLeadsToABlankFirstPageAndEscSavesABlankRe
     close_and_expect(*run, blank_record());
 }
 
-TEST_F(EditorE2E, FirstPageMatchesTheGoldenScreen) {
-    auto run = start();
-    pass_banner(*run);
-    const std::vector<std::string>& golden = golden_page1();
+// Expects the terminal to show the golden screen, whose date and clock are those of the
+// moment; everything else is fixed.
+void expect_golden(const PtyProgram& run, const std::vector<std::string>& golden) {
     ASSERT_GE(golden.size(), 25u) << "the golden screen has fewer rows than the terminal";
     for (int row = 0; row < 25; ++row) {
-        std::string shown = run->row_text(row), line = golden[std::size_t(row)];
-        // The date and the clock are those of the moment; everything else is fixed.
+        std::string shown = run.row_text(row), line = golden[std::size_t(row)];
         if (row == 1) {
             shown = masked_title(shown);
             line = masked_title(line);
         }
         EXPECT_EQ(shown, line) << "row " << row;
     }
+}
+
+TEST_F(EditorE2E, FirstPageMatchesTheGoldenScreen) {
+    auto run = start();
+    pass_banner(*run);
+    expect_golden(*run, golden_page1());
+    run->send_key(27);
+    close_and_expect(*run, blank_record());
+}
+
+// F1 as xterm sends it opens the help of the field, as on the golden screen, its border drawn
+// by the window's effect; any key closes it and the page is as it was, the cursor in the field.
+TEST_F(EditorE2E, F1ShowsTheHelpOfTheFieldAndAnyKeyClosesIt) {
+    auto run = start();
+    pass_banner(*run);
+    run->send("\r");
+    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, PROMPT_ROW));
+    run->send_key(KC_F1);
+    ASSERT_TRUE(run->wait_for([&] { return run->cell(18, 77).glyph == "\u255d" && !run->cursor_shown(); }, WAIT_MS))
+        << run->screen_text();
+    expect_golden(*run, golden_screen("help-page1.txt"));
+    EXPECT_EQ(run->cell(6, 4).fg, fg_of(15)) << "the setting's name in bright white";
+    run->send("q");
+    ASSERT_TRUE(run->wait_for([&] { return run->cursor_shown() && run->cursor_row() == 5 && run->cursor_col() == 22; },
+                              WAIT_MS))
+        << run->screen_text();
+    ASSERT_TRUE(run->wait_for([&] { return run->row_text(5) == golden_page1()[5]; }, WAIT_MS)) << run->screen_text();
+    EXPECT_EQ(run->bells(), 0);
     run->send_key(27);
     close_and_expect(*run, blank_record());
 }

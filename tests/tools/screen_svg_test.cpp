@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The SVG pictures of the screen, and the README's pictures of page 1, which must show what the
-// editor draws now.
+// The SVG pictures of the screen, and the README's pictures of page 1 and of F1's help, which
+// must show what the editor draws now.
 //
-// To make the pictures again after a change to what page 1 shows:
+// To make the pictures again after a change to what they show:
 //     QUORIN_WRITE_PICTURES=1 build/test_tools --gtest_filter='ReadmePictures.*'
 #include <gtest/gtest.h>
 
@@ -90,18 +90,19 @@ TEST(ScreenSvg, CellsAreDrawnAsTheTerminalShowsThem) {
     }
 }
 
-// Page 1 as the editor draws it headless on a blank QUORIN.CNF, waiting for the first key, with
-// the PC's clock at its start: 1 January 2026, 12:00:00.
+// The screen as the editor draws it headless on a blank QUORIN.CNF, waiting for the last of
+// `keys` (after the others were typed), with the PC's clock at its start: 1 January 2026,
+// 12:00:00.
 struct Screen {
     std::vector<Cell> cells;
     int cursor_row = -1, cursor_col = -1;
 };
 
-Screen page_1(AttributeSet attributes) {
+Screen screen_before_last(AttributeSet attributes, const std::vector<KeyCode>& keys) {
     test::TempDir dir;
     Screen shown;
-    test::EditorDrive drive = test::editor_drive(dir.file("QUORIN.CNF"), {KC_ESC}, [&](std::size_t key) {
-        if (key != 0) return;
+    test::EditorDrive drive = test::editor_drive(dir.file("QUORIN.CNF"), keys, [&](std::size_t key) {
+        if (key + 1 != keys.size()) return;
         shown.cells.assign(pc.video.begin(), pc.video.end());
         shown.cursor_row = pc.cursor_row;
         shown.cursor_col = pc.cursor_col;
@@ -110,30 +111,34 @@ Screen page_1(AttributeSet attributes) {
     return shown;
 }
 
-TEST(ReadmePictures, ShowPage1AsTheEditorDrawsItNow) {
+TEST(ReadmePictures, ShowTheEditorAsItDrawsNow) {
     struct Picture {
         const char* file;
         AttributeSet attributes;
         ColourMode mode;
         const char* title;
+        std::vector<KeyCode> keys;  // the picture is taken while the last one is awaited
     } pictures[] = {
-        {"docs/page1-colour.svg", AttributeSet::COLOUR, ColourMode::COLOURS_256, "Page 1 of quorincfg in the colour attribute set"},
+        {"docs/page1-colour.svg", AttributeSet::COLOUR, ColourMode::COLOURS_256, "Page 1 of quorincfg in the colour attribute set",
+         {KC_ESC}},
         {"docs/page1-monochrome.svg", AttributeSet::MONOCHROME, ColourMode::MONO,
-         "Page 1 of quorincfg in the monochrome attribute set, on a terminal without colours"},
+         "Page 1 of quorincfg in the monochrome attribute set, on a terminal without colours", {KC_ESC}},
+        {"docs/help-colour.svg", AttributeSet::COLOUR, ColourMode::COLOURS_256,
+         "The help that F1 shows over page 1 of quorincfg, for the Xtract Directory", {KC_ENTER, KC_F1, 'x'}},
     };
     const char* write = std::getenv("QUORIN_WRITE_PICTURES");
     const std::filesystem::path source(QUORIN_SOURCE_DIR);
     const std::string readme = test::file_bytes(source / "README.md");
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.file);
-        Screen page = page_1(p.attributes);
-        ASSERT_EQ(page.cells.size(), std::size_t(SCREEN_CELLS)) << "page 1 did not wait for a key";
-        std::string svg = screen_svg(page.cells.data(), page.cursor_row, page.cursor_col, p.mode, p.title);
+        Screen shown = screen_before_last(p.attributes, p.keys);
+        ASSERT_EQ(shown.cells.size(), std::size_t(SCREEN_CELLS)) << "the editor did not wait for the last key";
+        std::string svg = screen_svg(shown.cells.data(), shown.cursor_row, shown.cursor_col, p.mode, p.title);
         EXPECT_NE(svg.find(">01/01/26</text>"), std::string::npos) << "the date is the PC clock's start";
         EXPECT_NE(svg.find(">12:00:00</text>"), std::string::npos) << "the clock is the PC clock's start";
         if (write != nullptr && *write != '\0') test::file_write(source / p.file, svg);
         EXPECT_TRUE(test::file_bytes(source / p.file) == svg)
-            << p.file << " is not what page 1 shows now; make it again with QUORIN_WRITE_PICTURES=1 "
+            << p.file << " is not what the editor shows now; make it again with QUORIN_WRITE_PICTURES=1 "
             << "build/test_tools --gtest_filter='ReadmePictures.*'";
         EXPECT_NE(readme.find(std::string("](") + p.file + ")"), std::string::npos) << "the README shows it";
     }

@@ -69,6 +69,8 @@ void config_record_blank(ConfigRecord& record) {
     field_blank_fill(record.reserved_text, CONFIG_RESERVED_WIDTH);
 }
 
+int config_setting_index(const ConfigSetting& setting) { return int(&setting - config_settings.data()); }
+
 const ConfigSetting* config_setting_find(std::string_view name) {
     for (const ConfigSetting& s : config_settings)
         if (name == s.name) return &s;

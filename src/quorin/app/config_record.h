@@ -73,6 +73,9 @@ constexpr int CONFIG_SETTING_COUNT = CONFIG_GENERAL_SETTINGS + CONFIG_DIRECTORIE
 // .42.
 extern const std::array<ConfigSetting, CONFIG_SETTING_COUNT> config_settings;
 
+// The setting's place in config_settings, from 0.
+int config_setting_index(const ConfigSetting& setting);
+
 // The setting called `name` exactly (case matters), or nullptr when there is none.
 const ConfigSetting* config_setting_find(std::string_view name);
 

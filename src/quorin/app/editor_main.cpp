@@ -15,7 +15,8 @@ constexpr char USAGE[] =
     "Usage: quorincfg [--help | --version | --mono | MONO]\n"
     "Edits QUORIN.CNF in the current directory (created when missing) on three pages.\n"
     "--mono, or any argument that does not begin with --, selects the monochrome colours.\n"
-    "Esc saves and leaves, Ctrl-C leaves without saving; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
+    "Esc saves and leaves, Ctrl-C leaves without saving; F1 shows help on the field and the keys;\n"
+    "Ctrl-End clears the field from the cursor on; Ctrl-Z suspends, Ctrl-L redraws the screen.\n"
     "Needs a terminal of at least 40 x 10 (80 x 25 shows the whole screen).\n";
 
 }  // namespace

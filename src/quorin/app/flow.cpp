@@ -10,6 +10,7 @@
 #include <quorin/app/cnf_text.h>
 #include <quorin/app/config_file.h>
 #include <quorin/app/frame.h>
+#include <quorin/app/help.h>
 #include <quorin/app/pages.h>
 #include <quorin/console/colours.h>
 #include <quorin/console/keyboard.h>
@@ -72,10 +73,21 @@ void start_up() {
     keyboard_flush();
 }
 
-// Once the file is loaded: field attributes, the pages with their fixed content, the title
-// and status lines, the prompt position and the forms.
+// Types Esc, which ends whatever waits for a key (the banner, a page, the closing line, the
+// wait after a failed save): how Ctrl-C reaches the flow, which then sees the mark.
+void esc_type() { pc.input.push_back(std::uint8_t(KC_ESC)); }
+
+// F1 while a field is edited: its help over the page, until a key. Ctrl-C meanwhile closes the
+// help with its Esc; another is typed for the field, so that the page ends and the flow leaves.
+void help_hotkey() {
+    help_show(hotkey_context);
+    if (flow.interrupted) esc_type();
+}
+
+// Once the file is loaded: field attributes, the hot key's help, the pages with their fixed
+// content, the title and status lines, the prompt position and the forms.
 void build_pages() {
-    key_set_hotkey_hook(nullptr);
+    key_set_hotkey_hook(help_hotkey);
     auto field_attr = std::int16_t(colour_brown + colour_bright);
     attr_set_default(ATTR_EDIT, field_attr);
     attr_set_default(ATTR_FIELD, field_attr);
@@ -285,9 +297,7 @@ int editor_run(AttributeSet attributes, const char* path) {
 
 void editor_interrupt() {
     flow.interrupted = true;
-    // Esc ends whatever waits for a key (the banner, a page, the closing line, the wait after a
-    // failed save); the flow then sees the mark.
-    pc.input.push_back(std::uint8_t(KC_ESC));
+    esc_type();
 }
 
 void flow_reset() { flow = FlowState{}; }

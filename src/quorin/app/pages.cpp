@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <quorin/console/colours.h>
 #include <quorin/entry/picture.h>
@@ -18,6 +19,8 @@ constexpr char PICTURE_AS_TYPED = 'x';
 constexpr char PICTURE_CAPITALS = 'X';
 
 constexpr char DIRECTORY_PROMPT[] = "Enter A Download Directory Path";
+constexpr char DIRECTORY_LABEL[] = "Download Directory ";  // and its number, in the help
+constexpr char DIRECTORY_EXAMPLE[] = "C:\\DL1  D:\\UP  D:\\FILES1  D:\\FILES2";
 
 // Screen places of the fields (the editor runs in screen mode, so fields are screen-based).
 constexpr std::int16_t GENERAL_FIRST_ROW = 4, GENERAL_COL = 22;
@@ -38,6 +41,7 @@ struct PageField {
     std::int16_t row = 0, col = 0;
     char picture[FIELD_ROOM] = {};
     const char* prompt = nullptr;
+    std::int16_t context = 0;  // the hot-key context of its setting
     char* record_field = nullptr;
     std::size_t width = 0;       // bytes of the record field, its NUL included
     char copy[FIELD_ROOM] = {};  // the field's bytes, always with a NUL in its last one
@@ -86,6 +90,7 @@ void define_field(PageField& f, std::int16_t row, std::int16_t col, const Config
     std::memset(f.picture, setting.upper_case ? PICTURE_CAPITALS : PICTURE_AS_TYPED, length);
     f.picture[length] = '\0';
     f.prompt = prompt;
+    f.context = page_field_context(setting);
     f.record_field = config_setting_field(record, setting);
     f.width = std::size_t(setting.width);
 }
@@ -140,7 +145,7 @@ void page_labels_draw(std::int16_t w) {
         if (example) win_write_attr(w, std::int16_t(i), EXAMPLE_COL, example, example_attr);
     }
     win_write_attr(w, 7, 30, "Download Directories", std::int16_t(colour_green + colour_bright));
-    win_write_attr(w, 8, 22, "C:\\DL1  D:\\UP  D:\\FILES1  D:\\FILES2", example_attr);
+    win_write_attr(w, 8, 22, DIRECTORY_EXAMPLE, example_attr);
 }
 
 void page_numbers_draw(std::int16_t w, std::int16_t page) {
@@ -159,8 +164,8 @@ void page_fields_add(FieldList& form, std::int16_t w, std::int16_t page, ConfigR
     for (int i = 0; i < count; ++i) {
         PageField& f = page_fields[page - 1][i];
         field_copy_make(f);
-        form_add_field(form, w, f.row, f.col, f.copy, f.picture, nullptr, f.prompt, 0, attr_default,
-                       attr_default);
+        form_add_field(form, w, f.row, f.col, f.copy, f.picture, nullptr, f.prompt, f.context,
+                       attr_default, attr_default);
     }
 }
 
@@ -178,6 +183,38 @@ void page_fields_show(std::int16_t page, ConfigRecord& record) {
         field_copy_make(f);
         getsay(0, f.row, f.col, f.copy, f.picture, screen_field_attr);
     }
+}
+
+void page_fields_redraw(std::int16_t page, std::int16_t context) {
+    for (int i = 0; i < page_field_count[page - 1]; ++i) {
+        PageField& f = page_fields[page - 1][i];
+        getsay(0, f.row, f.col, f.copy, f.picture, f.context == context ? screen_edit_attr : screen_field_attr);
+    }
+}
+
+std::int16_t page_field_context(const ConfigSetting& setting) {
+    return std::int16_t(config_setting_index(setting) + 1);
+}
+
+const ConfigSetting* page_context_setting(std::int16_t context) {
+    if (context < 1 || context > CONFIG_SETTING_COUNT) return nullptr;
+    return &config_settings[std::size_t(context - 1)];
+}
+
+std::int16_t page_of_setting(const ConfigSetting& setting) {
+    const int directory = config_setting_index(setting) - CONFIG_GENERAL_SETTINGS;
+    return std::int16_t(directory < 0 ? 1 : directory / PAGE_DIRECTORIES + 1);
+}
+
+std::string page_setting_label(const ConfigSetting& setting) {
+    const int index = config_setting_index(setting);
+    if (index < CONFIG_GENERAL_SETTINGS) return GENERAL_SETTINGS[index].label;
+    return DIRECTORY_LABEL + std::to_string(index - CONFIG_GENERAL_SETTINGS + 1);
+}
+
+const char* page_setting_example(const ConfigSetting& setting) {
+    const int index = config_setting_index(setting);
+    return index < CONFIG_GENERAL_SETTINGS ? GENERAL_SETTINGS[index].example : DIRECTORY_EXAMPLE;
 }
 
 void page_settings_write(std::int16_t w, const ConfigRecord& record) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <quorin/app/config_record.h>
 #include <quorin/entry/form.h>
@@ -43,6 +44,28 @@ void page_fields_store(std::int16_t page);
 // Shows the values of page `page`'s fields in the record at their places, as page_fields_add
 // does, without adding them to a form (the closing screen shows page 1 so).
 void page_fields_show(std::int16_t page, ConfigRecord& record);
+
+// Shows the fields last added for page `page` again as they stand in their copies, the one of
+// hot-key context `context` in the edit attribute and the others at rest: for after a window
+// over the page closed, since fields are written straight to the screen and the window
+// manager brings back only the page window's own cells.
+void page_fields_redraw(std::int16_t page, std::int16_t context);
+
+// Every field has its setting's hot-key context while it is edited: the setting's place in
+// config_settings, from 1 (0 would switch the hot key off), so that the hot key's routine
+// knows which setting is being edited. page_context_setting gives the setting back, nullptr
+// for a context that names none.
+std::int16_t page_field_context(const ConfigSetting& setting);
+const ConfigSetting* page_context_setting(std::int16_t context);
+
+// The page (1-3) that edits the setting.
+std::int16_t page_of_setting(const ConfigSetting& setting);
+
+// How the pages present a setting: its label ("Board Name"; a download directory, which the
+// pages show by its number, as "Download Directory 15") and the example shown for it in red
+// (nullptr when none).
+std::string page_setting_label(const ConfigSetting& setting);
+const char* page_setting_example(const ConfigSetting& setting);
 
 // Writes the five general settings as plain brown text inside their bracket frames of window
 // w (pages 2 and 3, where they are shown but not edited), each cut to its entry width.
