@@ -15,7 +15,7 @@
 #include <quorin/app/flow.h>
 #include <quorin/app/pages.h>
 #include <quorin/console/colours.h>
-#include <quorin/console/terminal/cp437.h>
+#include <quorin/console/cp437.h>
 #include "support/file_limit.h"
 #include "support/fixture.h"
 
