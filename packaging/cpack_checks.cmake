@@ -1,9 +1,16 @@
 # SPDX-License-Identifier: MIT
-# Read by cpack before it packs: without dpkg-shlibdeps the Debian package would silently get no
-# dependencies at all.
+# Read by cpack before it packs. The Debian packages' dependencies are read from the programs
+# they hold: CPack finds the programs among the files with `file`, and dpkg-shlibdeps names the
+# libraries' packages. Without the one cpack stops later with a message that names no package
+# to install; without the other the packages would silently get no dependencies at all. Both
+# are looked for on PATH only, where dpkg-shlibdeps looks for the programs it runs in its turn.
 if(CPACK_GENERATOR STREQUAL "DEB")
-  find_program(QUORIN_SHLIBDEPS dpkg-shlibdeps)
-  if(NOT QUORIN_SHLIBDEPS)
-    message(FATAL_ERROR "dpkg-shlibdeps is missing: install dpkg-dev (scripts/deps.sh --package)")
-  endif()
+  set(tools file dpkg-shlibdeps)
+  set(packages file dpkg-dev)
+  foreach(tool package IN ZIP_LISTS tools packages)
+    find_program(QUORIN_TOOL_${tool} ${tool} NO_CMAKE_SYSTEM_PATH)
+    if(NOT QUORIN_TOOL_${tool})
+      message(FATAL_ERROR "${tool} is missing: install ${package} (scripts/deps.sh --package)")
+    endif()
+  endforeach()
 endif()

@@ -4,15 +4,19 @@
 #   scripts/deps.sh            building and testing everything (the tests, benchmarks, manual
 #                              pages and the Debian packages)
 #   scripts/deps.sh --run      only building and running the editor
-#   scripts/deps.sh --package  building the programs and their Debian packages
+#   scripts/deps.sh --package  building the programs and their Debian packages, checking these
+#                              with lintian, and reading the manual pages installed
 #   scripts/deps.sh --fuzz     the tests' packages and clang for the fuzz targets
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev nlohmann-json3-dev)
+# CPack's Debian generator finds the programs with file and reads their dependencies with
+# dpkg-shlibdeps (dpkg-dev); man reads the manual pages.
+debian_packages=(dpkg-dev file lintian man-db)
 case "${1:-}" in
     --run) ;;
-    --package) packages+=(dpkg-dev) ;;
-    *) packages+=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev man-db dpkg-dev) ;;
+    --package) packages+=("${debian_packages[@]}") ;;
+    *) packages+=(libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev "${debian_packages[@]}") ;;
 esac
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev)

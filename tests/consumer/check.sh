@@ -92,7 +92,24 @@ expect_listed() {
     done
 }
 
+# cpack with one of the tools it reads dependencies with missing from PATH (which holds only
+# cpack and the other tool) refuses before packing, naming the tool and its package.
+cpack_refuses_without() {
+    local missing=$1 bin=$work/without-$1 tool output
+    mkdir -p "$bin"
+    for tool in cpack file dpkg-shlibdeps; do
+        [ "$tool" = "$missing" ] || ln -s "$(command -v "$tool")" "$bin/$tool"
+    done
+    output=$(PATH=$bin cpack -G DEB -B "$work/deb-without-$missing" --config "$build/CPackConfig.cmake" 2>&1) &&
+        fail "cpack packed without $missing"
+    grep -q "$missing is missing: install $2 (scripts/deps.sh --package)" <<<"$output" ||
+        fail "cpack without $missing said:"$'\n'"$output"
+    echo "cpack without $missing: refused"
+}
+
 package() {
+    cpack_refuses_without file file
+    cpack_refuses_without dpkg-shlibdeps dpkg-dev
     cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; fail "cpack"; }
     local arch programs development
