@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(QUORIN_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/quorin)
+find_program(QUORIN_GZIP gzip REQUIRED)  # manual pages and changelogs are installed compressed
 
 install(TARGETS quorin_ui quorin_terminal EXPORT quorinTargets COMPONENT development
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -25,8 +26,6 @@ install(FILES ${PROJECT_BINARY_DIR}/quorin.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 
 if(QUORIN_PROGRAMS)
   install(TARGETS quorincfg quorin-cnf quorin-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-  # Installed compressed, as Debian keeps manual pages.
-  find_program(QUORIN_GZIP gzip REQUIRED)
   set(compressed)
   foreach(page IN LISTS QUORIN_MAN_PAGES)
     add_custom_command(OUTPUT ${page}.gz COMMAND ${QUORIN_GZIP} -9nkf ${page} DEPENDS ${page} VERBATIM)
@@ -37,20 +36,42 @@ if(QUORIN_PROGRAMS)
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 endif()
 
-# The Debian package (cpack -G DEB): quorin holds the programs and their manual pages,
-# libquorin-dev the libraries, headers, the CMake package and the pkg-config file. The programs'
-# dependencies are read from the libraries they link (dpkg-shlibdeps).
+# Each package's documents: the copyright file in Debian's machine-readable format, whose notice
+# and terms are those of LICENSE, and the changelog (compressed, as Debian keeps it).
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)\n\n(.+)" notice_and_terms "${licence}")
+if(NOT notice_and_terms)
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) ...\" followed by the terms")
+endif()
+set(QUORIN_COPYRIGHT ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")  # an empty line of the text is " ." there
+string(REPLACE "\n" "\n " QUORIN_LICENCE_TERMS " ${terms}")
+configure_file(packaging/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+                   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/changelog
+                   COMMAND ${QUORIN_GZIP} -9nf ${PROJECT_BINARY_DIR}/changelog
+                   DEPENDS packaging/changelog VERBATIM)
+add_custom_target(quorin-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
 foreach(package quorin libquorin-dev)
   set(component programs)
   if(package STREQUAL "libquorin-dev")
     set(component development)
   endif()
-  install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
+# What lintian is told to let pass, with the reasons; only the package holds it.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME libquorin-dev COMPONENT development EXCLUDE_FROM_ALL)
 
+# The Debian package (cpack -G DEB): quorin holds the programs and their manual pages,
+# libquorin-dev the libraries, headers, the CMake package and the pkg-config file. The programs'
+# dependencies are read from the libraries they link (dpkg-shlibdeps).
 set(CPACK_PACKAGE_NAME quorin)
 set(CPACK_PACKAGE_VENDOR "The QUORIN developers")
 set(CPACK_PACKAGE_CONTACT "The QUORIN developers <maintainers@users.noreply.c-seed-52e57b56.example>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # Each package has its own summary, the first line of its description.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

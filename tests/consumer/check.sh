@@ -13,6 +13,8 @@
 #   fetchcontent  the same through FetchContent
 #   package       cpack -G DEB: the packages' contents and dependencies, dpkg --root into an
 #                 empty root, the programs run from there, the consumer built on libquorin-dev
+#   lintian       lintian on the packages of the package mode: no error and no warning that
+#                 they do not override (skipped, status 77, where lintian is not installed)
 # The consumer runs headless (standard input not a terminal) and must print what it typed.
 set -euo pipefail
 mode=$1 source=$2 build=$3 checks=$4 version=$5
@@ -107,6 +109,25 @@ cpack_refuses_without() {
     echo "cpack without $missing: refused"
 }
 
+# Each package's copyright file gives LICENSE's notice and terms in Debian's format, its
+# changelog's newest entry is this version, and the pkg-config file names the licence too.
+licence_and_changelog() {
+    local doc terms
+    for doc in "$1"/usr/share/doc/{quorin,libquorin-dev}; do
+        grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$doc/copyright" ||
+            fail "$doc/copyright lacks the notice of LICENSE"
+        # The terms are the paragraph that begins with a "License: MIT" line of its own.
+        terms=$(awk 'found { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }
+                     last == "" && $0 == "License: MIT" { found = 1 } { last = $0 }' "$doc/copyright")
+        [ "$terms" = "$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")" ] ||
+            fail "the terms in $doc/copyright are not those of LICENSE:"$'\n'"$terms"
+        zcat "$doc/changelog.gz" | head -n 1 | grep -q "^quorin ($version) " ||
+            fail "the newest entry of $doc/changelog.gz is not $version"
+    done
+    grep -qx "License: MIT" "$1/usr/lib/pkgconfig/quorin.pc" || fail "quorin.pc names no licence"
+    echo "licence and changelog: ok"
+}
+
 package() {
     cpack_refuses_without file file
     cpack_refuses_without dpkg-shlibdeps dpkg-dev
@@ -117,11 +138,13 @@ package() {
     programs=$work/deb/quorin_${version}_$arch.deb development=$work/deb/libquorin-dev_${version}_$arch.deb
     [ -f "$programs" ] && [ -f "$development" ] || fail "cpack made: $(ls "$work/deb")"
     expect_listed "$(dpkg-deb -c "$programs")" /usr/bin/quorincfg /usr/bin/quorin-cnf /usr/bin/quorin-demo \
-        /usr/share/man/man1/quorincfg.1.gz /usr/share/man/man1/quorin-cnf.1.gz /usr/share/doc/quorin/copyright
+        /usr/share/man/man1/quorincfg.1.gz /usr/share/man/man1/quorin-cnf.1.gz /usr/share/man/man1/quorin-demo.1.gz \
+        /usr/share/doc/quorin/copyright /usr/share/doc/quorin/changelog.gz
     expect_listed "$(dpkg-deb -c "$development")" /usr/include/quorin/console/keyboard.h \
         /usr/include/quorin/console/version.h /usr/include/quorin/console/terminal/terminal_presenter.h \
         /usr/lib/libquorin_ui.a /usr/lib/libquorin_terminal.a /usr/lib/cmake/quorin/quorinConfig.cmake \
-        /usr/lib/pkgconfig/quorin.pc /usr/share/doc/libquorin-dev/copyright
+        /usr/lib/pkgconfig/quorin.pc /usr/share/doc/libquorin-dev/copyright /usr/share/doc/libquorin-dev/changelog.gz \
+        /usr/share/lintian/overrides/libquorin-dev
     local depends
     depends=$(dpkg-deb -f "$programs" Depends)
     for library in libc6 libstdc++6 libtinfo6; do
@@ -138,6 +161,8 @@ package() {
     dpkg --root="$root" -s quorin libquorin-dev | grep -c "^Status: install ok installed" | grep -qx 2 ||
         fail "dpkg does not list both packages as installed"
 
+    licence_and_changelog "$root"
+
     for program in quorincfg quorin-cnf quorin-demo; do
         [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version"
     done
@@ -145,6 +170,14 @@ package() {
         [ "$("$root/usr/bin/quorin-cnf" get board_name)" = "Night Owl" ]) || fail "quorin-cnf set and get"
     consumer_project -DCMAKE_PREFIX_PATH="$root/usr"
     pkg_config_program "$root/usr/lib/pkgconfig"
+}
+
+lintian_packages() {
+    command -v lintian >/dev/null || { echo "lintian is not installed"; exit 77; }
+    local debs=("$checks"/package/deb/*.deb) output
+    [ ${#debs[@]} -eq 2 ] || fail "expected the two packages of the package mode: ${debs[*]}"
+    output=$(lintian --fail-on error,warning "${debs[@]}" 2>&1) || fail "lintian:"$'\n'"$output"
+    echo "lintian ${debs[*]##*/}: ok${output:+$'\n'}$output"
 }
 
 rm -rf "$work" && mkdir -p "$work"
@@ -157,5 +190,6 @@ case $mode in
     subdirectory) consumer_project -DQUORIN_SOURCE_DIR="$source" ;;
     fetchcontent) consumer_project -DQUORIN_SOURCE_DIR="$source" -DQUORIN_FETCH=ON ;;
     package) package ;;
+    lintian) lintian_packages ;;
     *) fail "unknown mode $mode" ;;
 esac

@@ -119,7 +119,7 @@ std::vector<std::string> readme_phrases(const std::string& name) {
 }
 
 TEST(ManPage, BuiltPagesRenderWithoutWarningsAndSayWhatTheReadmeSays) {
-    for (std::string name : {"quorincfg", "quorin-cnf"}) {
+    for (std::string name : {"quorincfg", "quorin-cnf", "quorin-demo"}) {
         std::string page = std::string(QUORIN_BUILD_DIR) + "/man/" + name + ".1";
         ASSERT_TRUE(std::filesystem::exists(page)) << page;
         std::string quiet = " -l '" + page + "' 2>&1 >/dev/null";
