@@ -352,16 +352,17 @@ struct DrawnScreen {
     std::array<Cell, SCREEN_CELLS> cells;
     TerminalShadow shadow;
     ColourMode mode;
+    GlyphSet glyphs;
     int cursor_row = 10, cursor_col = 10;
 
-    explicit DrawnScreen(ColourMode m = ColourMode::COLOURS_16) : mode(m) {
+    explicit DrawnScreen(ColourMode m = ColourMode::COLOURS_16, const GlyphSet& g = {}) : mode(m), glyphs(g) {
         cells.fill(Cell{' ', 0x07});
         render();
     }
     std::string render(bool save_restore = true) {
         std::string bytes;
         render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes,
-                     TerminalTraits{save_restore, true, {}});
+                     TerminalTraits{save_restore, true, glyphs});
         return bytes;
     }
     Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }
@@ -425,6 +426,33 @@ TEST(Renderer, PlaceUpdatedOverAndOverIsReachedThroughTheSavedCursor) {
     screen.at(10, 12) = Cell{'c', 0x1E};
     screen.cursor_col = 13;
     EXPECT_EQ(screen.render(), "c");
+}
+
+// Where line drawing goes through the terminal's character set, a restore of the saved cursor
+// may bring the line-drawing set back with it (mlterm does, whatever was saved): the text after
+// a restore selects its set first, the ordinary one or line drawing.
+TEST(Renderer, TextAfterARestoreOfTheSavedCursorSelectsItsCharacterSet) {
+    DrawnScreen screen(ColourMode::COLOURS_16, ascii_glyphs(xterm_line_drawing()));
+    screen.at(10, 10) = Cell{'a', 0x1E};
+    screen.cursor_col = 11;
+    screen.render();
+    auto tick = [&](int col, std::uint8_t ch) {
+        screen.at(1, col) = Cell{ch, 0x36};
+        return screen.render();
+    };
+    EXPECT_EQ(tick(76, '1'), "\0337\x1b[2;77H\x1b[33;46m1\0338");
+    EXPECT_EQ(tick(76, '2'), "\x1b[2;77H\x1b[33;46m\0337\x1b(B2\x1b[11;12H") << "the text after the last restore";
+    EXPECT_EQ(tick(76, '3'), "\0338\x1b(B3\x1b[11;12H");
+    EXPECT_EQ(tick(76, 0xC4), "\0338\x1b(0q\x1b(B\x1b[11;12H") << "a line glyph: line drawing, then back";
+    screen.at(10, 11) = Cell{'b', 0x1E};
+    screen.cursor_col = 12;
+    EXPECT_EQ(screen.render(), "\x1b[93;44mb") << "no restore since the set was last selected";
+    // In UTF-8 nothing goes through a character set, and nothing is selected.
+    DrawnScreen utf8;
+    utf8.at(1, 76) = Cell{'1', 0x36};
+    EXPECT_EQ(utf8.render(), "\0337\x1b[2;77H\x1b[33;46m1\0338");
+    utf8.at(1, 76) = Cell{'2', 0x36};
+    EXPECT_EQ(utf8.render(), "\x1b[2;77H\x1b[33;46m\03372\x1b[11;11H");
 }
 
 TEST(Renderer, SynchronizedOutputAroundFramesOfMoreThanAFewCells) {

@@ -36,6 +36,15 @@ void put_image(int row, int col, Cell cell) {
         ScreenImage[std::size_t(row) * SCREEN_COLS + std::size_t(col)] = cell;
 }
 
+// Fills columns left to right of a ScreenImage row; the part off the screen is dropped.
+void fill_image(int row, int left, int right, Cell cell) {
+    if (row < 0 || row >= SCREEN_ROWS) return;
+    left = std::max(left, 0);
+    right = std::min(right, SCREEN_COLS - 1);
+    if (left <= right)
+        std::fill_n(&ScreenImage[std::size_t(row) * SCREEN_COLS + std::size_t(left)], right - left + 1, cell);
+}
+
 // The first column of a title centred in a top border D = right - left wide.
 int title_start(int left, int d, int length) {
     int centred = length <= d ? length : (d % 2 == 0 ? d - 1 : d - 2);
@@ -77,10 +86,8 @@ void win_draw_border(std::int16_t w, std::int16_t style) {
     put_image(win.top, win.right, cell_of(box.top_right, a));
     put_image(win.bottom, win.left, cell_of(box.bottom_left, a));
     put_image(win.bottom, win.right, cell_of(box.bottom_right, a));
-    for (int col = win.left + 1; col < win.right; ++col) {
-        put_image(win.top, col, cell_of(box.horizontal, a));
-        put_image(win.bottom, col, cell_of(box.horizontal, a));
-    }
+    fill_image(win.top, win.left + 1, win.right - 1, cell_of(box.horizontal, a));
+    fill_image(win.bottom, win.left + 1, win.right - 1, cell_of(box.horizontal, a));
     for (int row = win.top + 1; row < win.bottom; ++row) {
         put_image(row, win.left, cell_of(box.vertical, a));
         put_image(row, win.right, cell_of(box.vertical, a));

@@ -85,18 +85,19 @@ std::int16_t win_compose(std::int16_t w) {
     win.view_row = std::max<std::int16_t>(win.view_row, 0);
     if (!win.buffer) return 0;
     // The buffer is at least as large as the inner area, so after the clamp every copied cell
-    // lies inside it; the screen bounds guard the images.
-    int rows = std::min<int>(height, win.buf_rows - win.view_row);
-    int cols = std::min<int>(width, win.buf_cols - win.view_col);
+    // lies inside it; the screen bounds guard the images: only the columns on the screen are
+    // copied, a row at a time.
+    const int rows = std::min<int>(height, win.buf_rows - win.view_row);
+    const int left = win.left + border;
+    const int first = std::max(0, -left), last = std::min<int>(width, win.buf_cols - win.view_col) - 1;
+    const int shown_last = std::min(last, SCREEN_COLS - 1 - left);
+    if (first > shown_last) return 0;
     for (int i = 0; i < rows; ++i) {
         int row = win.top + border + i;
         if (row < 0 || row >= SCREEN_ROWS) continue;
         const Cell* from = &win.buffer[std::size_t(win.view_row + i) * std::size_t(win.buf_cols) +
                                        std::size_t(win.view_col)];
-        for (int j = 0; j < cols; ++j) {
-            int col = win.left + border + j;
-            if (col >= 0 && col < SCREEN_COLS) *image_cell(ScreenImage, row, col) = from[j];
-        }
+        std::copy(from + first, from + shown_last + 1, image_cell(ScreenImage, row, left + first));
     }
     return 0;
 }

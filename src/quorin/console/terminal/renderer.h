@@ -36,7 +36,9 @@ struct TerminalShadow {
     bool cursor_known = false;   // false until visibility has been set once
     std::uint8_t pen_attr = 0;   // the attribute whose SGR state is in force
     bool pen_known = false;
-    bool line_drawing = false;   // the terminal's line-drawing set is in force (between frames: never)
+    // The character set in force. Between frames never line drawing; not known right after a
+    // restore of the saved cursor on a terminal whose line drawing is a character set.
+    enum class Charset : std::uint8_t { ORDINARY, LINE_DRAWING, UNKNOWN } charset = Charset::ORDINARY;
     // The cursor the terminal holds saved (ESC 7), for ESC 8 to bring back with its pen.
     struct Saved {
         bool valid = false;
