@@ -428,6 +428,43 @@ TEST(Renderer, PlaceUpdatedOverAndOverIsReachedThroughTheSavedCursor) {
     EXPECT_EQ(screen.render(), "c");
 }
 
+// A clock's seconds change at every tick, its minutes and hours now and then: the saved cursor
+// is kept at the seconds' place, also when the tick that saves it changes the minutes, and a
+// text that grows to the right takes it along.
+TEST(Renderer, SavedCursorStaysWhereAPlaceChangesMostOften) {
+    struct Tick {
+        const char* text;
+        const char* bytes;
+    };
+    // From a first text drawn at (1, col), with the cursor at rest in (10, 10).
+    auto run = [](int col, const char* first, std::initializer_list<Tick> ticks) {
+        DrawnScreen screen;
+        auto show = [&](const char* text) {
+            for (int i = 0; text[i]; ++i) screen.at(1, col + i) = Cell{std::uint8_t(text[i]), 0x06};
+            return screen.render();
+        };
+        show(first);
+        for (const Tick& tick : ticks) {
+            SCOPED_TRACE(tick.text);
+            EXPECT_EQ(show(tick.text), tick.bytes);
+        }
+    };
+    run(69, "12:58:59", {
+                {"12:59:00", "\x1b[2;74H\x1b[33m9:0\03370\x1b[11;11H"},  // saved at the seconds, not the minute
+                {"12:59:01", "\03381\x1b[11;11H"},
+                {"12:59:10", "\0338\b10\x1b[11;11H"},
+                {"13:00:00", "\0338\x1b[6D3:00:0\x1b[11;11H"},
+                {"13:00:01", "\03381\x1b[11;11H"},
+            });
+    // A count that gains a digit: the cursor is saved again at its new last digit.
+    run(30, "7", {
+                {"8", "\x1b[2;31H\x1b[33m\03378\x1b[11;11H"},
+                {"9", "\03389\x1b[11;11H"},
+                {"10", "\03381\03370\x1b[11;11H"},
+                {"11", "\03381\x1b[11;11H"},
+            });
+}
+
 // Where line drawing goes through the terminal's character set, a restore of the saved cursor
 // may bring the line-drawing set back with it (mlterm does, whatever was saved): the text after
 // a restore selects its set first, the ordinary one or line drawing.

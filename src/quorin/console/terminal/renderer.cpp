@@ -159,6 +159,8 @@ struct FrameStep {
     bool repaint = false;  // every cell in view is drawn, whatever the shadow holds
     std::array<RowSpan, SCREEN_ROWS> changed;  // top to bottom, the rows' cells that differ from the shadow
     int changed_rows = 0;
+    int save_at = -1;                // the cell (row x 80 + column) where the cursor is to be saved
+    bool saved_on_the_way = false;   // it was
     int sent = 0;          // cells written, a run erased at once counting as one
     int jumps = 0;         // places the cursor had to be moved to
 };
@@ -435,10 +437,19 @@ void find_changes(FrameStep& step) {
     }
 }
 
+// Saves the cursor where it stands, in the pen of `attr` (set already).
+void save_cursor(FrameStep& step, std::uint8_t attr) {
+    TerminalShadow& shadow = step.shadow;
+    step.out += SAVE_CURSOR;
+    shadow.saved = {true, shadow.row, shadow.col, attr, shadow.cursor_shown};
+    step.saved_on_the_way = true;
+}
+
 // The cell diff. Row by row, every cell in view that the terminal does not show as the frame
 // has it is sent: a run of blanks erased at once where that pays, else the cursor taken there
-// (by rewriting the few cells on the way, or a move), the pen set, the glyph written. Cells
-// the terminal already shows alike are taken into the shadow as they are.
+// (by rewriting the few cells on the way, or a move), the pen set, the cursor saved if it is
+// to be kept there, the glyph written. Cells the terminal already shows alike are taken into
+// the shadow as they are.
 void draw_changes(FrameStep& step) {
     TerminalShadow& shadow = step.shadow;
     for (int i = 0; i < step.changed_rows; ++i) {
@@ -460,6 +471,7 @@ void draw_changes(FrameStep& step) {
             }
             if (!at_cursor && !rewrite_gap(step, row, col)) move_to(step, row, col);
             set_pen(step, cell.attr);
+            if (int(at) == step.save_at) save_cursor(step, cell.attr);
             write_glyph(step, cell);
             shadow.cells[at] = cell;
         }
@@ -492,29 +504,41 @@ void restore_cursor(FrameStep& step, int row, int col, std::uint8_t pen, bool pe
     if (!step.traits.glyphs.leave.empty()) shadow.charset = TerminalShadow::Charset::UNKNOWN;
 }
 
-enum class Parking { NONE, RESTORED, SAVED_HERE };
+// The last cell on the row of `first` (a cell index) whose change the terminal would show.
+int last_change_on_row(const FrameStep& step, int first) {
+    const int row = first / SCREEN_COLS;
+    for (int i = 0; i < step.changed_rows; ++i) {
+        const RowSpan& span = step.changed[std::size_t(i)];
+        if (span.row != row) continue;
+        for (int col = span.last; col > first % SCREEN_COLS; --col) {
+            const std::size_t at = cell_index(row, col);
+            if (!looks_alike(step, step.shadow.cells[at], step.frame.cells[at])) return int(at);
+        }
+    }
+    return first;
+}
 
 // For cells changed away from a cursor that stays put, at a place changed over and over (a
 // clock): the terminal's saved cursor is kept there, in that place's pen, so that each later
 // update gets there with ESC 8 and at most a short move along the row, instead of saving and
-// restoring the resting cursor around a long move and a change of pen. RESTORED: the cursor
-// was brought back from the saved one; SAVED_HERE: it is saved at the first changed cell
-// now (the same row as the last such update); NONE: neither pays.
-Parking park(FrameStep& step, int first) {
+// restoring the resting cursor around a long move and a change of pen. The place is the last
+// changed cell of the row, where a clock or a counter changes most often (its last digit):
+// the cursor is saved there as the cell is drawn, when the saved cursor is on another row
+// and the last such update was on this one, or when the changes now reach beyond it (after
+// a minute of the clock changed, the seconds). Returns whether the changes are drawn from the
+// saved cursor, restored now (ESC 8), or from the cursor saved on the way.
+bool park(FrameStep& step, int first) {
     TerminalShadow& shadow = step.shadow;
-    const int row = first / SCREEN_COLS, col = first % SCREEN_COLS;
+    const int row = first / SCREEN_COLS, last = last_change_on_row(step, first);
     const TerminalShadow::Saved& saved = shadow.saved;
     if (saved.valid && saved.cursor_shown && saved.row == row) {
+        if (last % SCREEN_COLS > saved.col) step.save_at = last;
         restore_cursor(step, saved.row, saved.col, saved.pen_attr, true);
-        return Parking::RESTORED;
+        return true;
     }
-    if (row != shadow.last_away_row) return Parking::NONE;
-    const std::uint8_t attr = step.frame.cells[std::size_t(first)].attr;
-    move_to(step, row, col);
-    set_pen(step, attr);
-    step.out += SAVE_CURSOR;
-    shadow.saved = {true, row, col, attr, shadow.cursor_shown};
-    return Parking::SAVED_HERE;
+    if (row != shadow.last_away_row) return false;
+    step.save_at = last;
+    return true;
 }
 
 // Neither the cursor's place, nor the pen, nor the saved cursor is known any more.
@@ -663,7 +687,7 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     const int first = stays ? first_change(step) : -1;
     const bool away = first >= 0;
     const std::size_t cells_start = out.size();
-    const Parking parking = away ? park(step, first) : Parking::NONE;
+    const bool parked = away && park(step, first);
     draw_changes(step);
     // Every frame leaves the terminal out of line drawing, so that nothing else it is sent
     // comes out as lines.
@@ -675,8 +699,8 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
         before_cells += RENDER_HIDE_CURSOR;
         shadow.cursor_shown = false;
     }
-    if (parking == Parking::SAVED_HERE) shadow.saved.cursor_shown = shadow.cursor_shown;
-    if (away && parking == Parking::NONE && return_by_restore(step, start)) before_cells += SAVE_CURSOR;
+    if (step.saved_on_the_way) shadow.saved.cursor_shown = shadow.cursor_shown;
+    if (away && !parked && return_by_restore(step, start)) before_cells += SAVE_CURSOR;
     if (away) shadow.last_away_row = first / SCREEN_COLS;
     out.insert(cells_start, before_cells);
     if (show) cursor_show_at(step);
