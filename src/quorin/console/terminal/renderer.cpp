@@ -81,7 +81,8 @@ const PenTable& pen_table(ColourMode mode) {
     static const std::array<PenTable, 4> tables = [] {
         std::array<PenTable, 4> made;
         for (int m = 0; m < 4; ++m)
-            for (int a = 0; a < 256; ++a) made[std::size_t(m)][std::size_t(a)] = make_pen(std::uint8_t(a), ColourMode(m));
+            for (int a = 0; a < 256; ++a)
+                made[std::size_t(m)][std::size_t(a)] = make_pen(std::uint8_t(a), ColourMode(m));
         return made;
     }();
     return tables[std::size_t(mode)];
@@ -228,7 +229,8 @@ CursorMove plan_move(const TerminalShadow& s, int row, int col) {
     const int term_row = terminal_row(s, row), term_col = terminal_col(s, col);
     // Parameters left out mean 1: "ESC [ H" is the top left, "ESC [ ; 80 H" the top row's end.
     CursorMove move;
-    move.length = 3 + (term_row == 0 ? 0 : digit_count(term_row + 1)) + (term_col == 0 ? 0 : 1 + digit_count(term_col + 1));
+    move.length = 3 + (term_row == 0 ? 0 : digit_count(term_row + 1)) +
+                  (term_col == 0 ? 0 : 1 + digit_count(term_col + 1));
     if (s.row < 0 || s.col < 0) return move;
     int vertical = 0, horizontal = 0;
     auto consider = [](Step& chosen, int& length, Step step, int step_length) {
@@ -415,14 +417,17 @@ void find_changes(FrameStep& step) {
     const TerminalView& view = step.frame.view;
     const int from = view.col, to = view.col + view.cols;  // to: past the last
     if (step.repaint) {
-        for (int row = view.row; row < view.row + view.rows; ++row) step.changed[std::size_t(step.changed_rows++)] = {row, from, to - 1};
+        for (int row = view.row; row < view.row + view.rows; ++row)
+            step.changed[std::size_t(step.changed_rows++)] = {row, from, to - 1};
         return;
     }
     const Cell* was = step.shadow.cells.data();
     const Cell* now = step.frame.cells;
-    // A view as wide as the screen is one block of memory: the commonest flush, nothing new, is one comparison.
+    // A view as wide as the screen is one block of memory: the commonest flush, nothing new,
+    // is one comparison.
+    const std::size_t top = cell_index(view.row, 0);
     if (view.cols == SCREEN_COLS &&
-        std::memcmp(was + cell_index(view.row, 0), now + cell_index(view.row, 0), std::size_t(view.rows) * SCREEN_COLS * sizeof(Cell)) == 0)
+        std::memcmp(was + top, now + top, std::size_t(view.rows) * SCREEN_COLS * sizeof(Cell)) == 0)
         return;
     for (int row = view.row; row < view.row + view.rows; ++row) {
         const Cell* a = was + cell_index(row, 0);
@@ -453,8 +458,9 @@ void save_cursor(FrameStep& step, std::uint8_t attr) {
 void draw_changes(FrameStep& step) {
     TerminalShadow& shadow = step.shadow;
     for (int i = 0; i < step.changed_rows; ++i) {
-        const int row = step.changed[std::size_t(i)].row, last = step.changed[std::size_t(i)].last;
-        for (int col = step.changed[std::size_t(i)].first; col <= last; ++col) {
+        const RowSpan span = step.changed[std::size_t(i)];
+        const int row = span.row;
+        for (int col = span.first; col <= span.last; ++col) {
             const std::size_t at = cell_index(row, col);
             const Cell cell = step.frame.cells[at];
             if (!step.repaint && (shadow.cells[at] == cell || looks_alike(step, shadow.cells[at], cell))) {
