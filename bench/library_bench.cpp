@@ -38,6 +38,7 @@ constexpr std::int16_t TEXT_ATTR = 0x1E;
 // program waits, and writes them, as ncurses' side does, to /dev/null; the bytes are counted.
 struct TerminalSink {
     TerminalShadow shadow;
+    TerminalTraits traits;
     std::string out;
     std::size_t bytes = 0;
     int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -47,7 +48,7 @@ struct TerminalSink {
     ~TerminalSink() { close(null_fd); }
     void flush() {
         out.clear();
-        render_frame(shadow, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, ColourMode::COLOURS_256, out);
+        render_frame(shadow, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, ColourMode::COLOURS_256, out, traits);
         if (!out.empty() && write(null_fd, out.data(), out.size()) < 0) std::perror("/dev/null");
         bytes += out.size();
     }

@@ -77,16 +77,16 @@ Pen make_pen(std::uint8_t attr, ColourMode mode) {
 // and making their SGR texts each time cost more than all the rest of a frame.
 using PenTable = std::array<Pen, 256>;
 
-const PenTable& pen_table(ColourMode mode) {
-    static const std::array<PenTable, 4> tables = [] {
-        std::array<PenTable, 4> made;
-        for (int m = 0; m < 4; ++m)
-            for (int a = 0; a < 256; ++a)
-                made[std::size_t(m)][std::size_t(a)] = make_pen(std::uint8_t(a), ColourMode(m));
-        return made;
-    }();
-    return tables[std::size_t(mode)];
-}
+// Made as the program starts (from nothing but this file), so that a frame need not ask
+// whether they are made yet.
+const std::array<PenTable, 4> pen_tables = [] {
+    std::array<PenTable, 4> made;
+    for (int m = 0; m < 4; ++m)
+        for (int a = 0; a < 256; ++a) made[std::size_t(m)][std::size_t(a)] = make_pen(std::uint8_t(a), ColourMode(m));
+    return made;
+}();
+
+const PenTable& pen_table(ColourMode mode) { return pen_tables[std::size_t(mode)]; }
 
 // SGR parameters gathered in place: at most four renditions and two colours fit.
 class SgrParams {
@@ -423,13 +423,16 @@ void find_changes(FrameStep& step) {
     }
     const Cell* was = step.shadow.cells.data();
     const Cell* now = step.frame.cells;
-    // A view as wide as the screen is one block of memory: the commonest flush, nothing new,
-    // is one comparison.
-    const std::size_t top = cell_index(view.row, 0);
-    if (view.cols == SCREEN_COLS &&
-        std::memcmp(was + top, now + top, std::size_t(view.rows) * SCREEN_COLS * sizeof(Cell)) == 0)
-        return;
-    for (int row = view.row; row < view.row + view.rows; ++row) {
+    const int end = view.row + view.rows;
+    // Whether the rows from `row` on are unchanged: a view as wide as the screen is one block
+    // of memory, compared at once (the commonest flush, nothing new, is one comparison).
+    auto rest_unchanged = [&](int row) {
+        const std::size_t at = cell_index(row, 0);
+        return view.cols == SCREEN_COLS &&
+               std::memcmp(was + at, now + at, std::size_t(end - row) * SCREEN_COLS * sizeof(Cell)) == 0;
+    };
+    if (rest_unchanged(view.row)) return;
+    for (int row = view.row; row < end; ++row) {
         const Cell* a = was + cell_index(row, 0);
         const Cell* b = now + cell_index(row, 0);
         if (std::memcmp(a + from, b + from, std::size_t(view.cols) * sizeof(Cell)) == 0) continue;
@@ -439,6 +442,7 @@ void find_changes(FrameStep& step) {
         while (last - 3 >= first && four_cells(a + last - 3) == four_cells(b + last - 3)) last -= 4;
         while (a[last] == b[last]) --last;
         step.changed[std::size_t(step.changed_rows++)] = {row, first, last};
+        if (rest_unchanged(row + 1)) return;
     }
 }
 
@@ -708,7 +712,7 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     if (step.saved_on_the_way) shadow.saved.cursor_shown = shadow.cursor_shown;
     if (away && !parked && return_by_restore(step, start)) before_cells += SAVE_CURSOR;
     if (away) shadow.last_away_row = first / SCREEN_COLS;
-    out.insert(cells_start, before_cells);
+    if (!before_cells.empty()) out.insert(cells_start, before_cells);
     if (show) cursor_show_at(step);
     shadow.valid = true;
     if (step.sent > RENDER_SYNC_CELLS) {
