@@ -71,8 +71,10 @@ build_bench() {
 }
 
 mkdir -p "$cache"
-old_label=${commits[0]}
-new_label=${commits[1]:-work tree}
+label() { echo "$1 ($(git -C "$top" rev-parse --short "$1^{commit}"))"; }
+old_label=$(label "${commits[0]}")
+new_label="work tree (on $(git -C "$top" rev-parse --short HEAD))"
+[ ${#commits[@]} -eq 2 ] && new_label=$(label "${commits[1]}")
 old_bench=$(build_bench "${commits[0]}")
 new_bench=$(build_bench "${commits[1]:-}")
 

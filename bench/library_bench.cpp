@@ -48,7 +48,8 @@ struct TerminalSink {
     ~TerminalSink() { close(null_fd); }
     void flush() {
         out.clear();
-        render_frame(shadow, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col}, ColourMode::COLOURS_256, out, traits);
+        const Frame frame{pc.video.data(), pc.cursor_row, pc.cursor_col};
+        render_frame(shadow, frame, ColourMode::COLOURS_256, out, traits);
         if (!out.empty() && write(null_fd, out.data(), out.size()) < 0) std::perror("/dev/null");
         bytes += out.size();
     }
