@@ -38,7 +38,7 @@ constexpr std::size_t MOST_KEYS = 3000;
 
 const KeyCode SPECIAL_KEYS[16] = {KC_HOME, KC_END,  KC_LEFT,  KC_RIGHT, KC_UP,    KC_DOWN,
                                   KC_PGUP, KC_PGDN, KC_INS,   KC_DEL,   KC_ENTER, KC_BACKSPACE,
-                                  KC_TAB,  KC_F1,   KC_F2,    256 + 0x3D};
+                                  KC_TAB,  KC_F1,   KC_F2,    KC_CTRL_END};
 
 // Bytes 00-0F name the editing and moving keys, 10-1F are typed as those control codes (Esc is
 // 1B), everything from 20 as the character itself, code page 437 letters from 80 included.
