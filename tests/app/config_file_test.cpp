@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <filesystem>
@@ -369,22 +371,66 @@ TEST_F(ConfigFile, WriteBitsClearedBeforeTheSaveLockTheFile) {
     config_close();
 }
 
-TEST_F(ConfigFile, SaveGoesToTheFileOpenedAtLoad) {
-    file_write(cnf, blank_bytes());
-    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
-    // The name changing meanwhile does not matter: the file is held open, not reopened.
-    std::string moved = dir.file("MOVED.CNF");
-    ASSERT_EQ(rename(cnf.c_str(), moved.c_str()), 0);
-    config_value_set(config_record, *config_setting_find("board_name"), "Held Open");
-    ASSERT_TRUE(config_save().ok);
-    EXPECT_EQ(file_bytes(moved).substr(0, 9), "Held Open");
-    EXPECT_NE(access(cnf.c_str(), F_OK), 0);
-}
-
 TEST_F(ConfigFile, SaveWithoutLoadIsRefused) {
     ConfigResult saved = config_save();
     EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.reason, "QUORIN.CNF: cannot write: the file is not open");
+    EXPECT_EQ(saved.reason, "QUORIN.CNF: cannot save: no record was loaded");
+}
+
+// Another program cut the file while it was edited: what is left is no newer record, so the
+// record as loaded, with the changes made here, is written whole again, and the save says what
+// it found. A file that holds a whole record is merged with instead (above), and one that was
+// short at the load already is no cut.
+TEST_F(ConfigFile, AFileCutShorterThanAtTheLoadIsWrittenWholeAgain) {
+    struct Case {
+        std::size_t loaded, cut;
+        std::string notice;  // after the file's name; empty: none
+    };
+    const Case cases[] = {
+        {1028, 0, ": another program had cut the file to 0 bytes; it was written whole again"},
+        {1028, 500, ": another program had cut the file to 500 bytes; it was written whole again"},
+        {1100, 1027, ": another program had cut the file to 1027 bytes; it was written whole again"},
+        {500, 500, ""},
+    };
+    const ConfigSetting& board = *config_setting_find("board_name");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.loaded) + " cut to " + std::to_string(c.cut));
+        std::string original = pattern_bytes(c.loaded);
+        file_write(cnf, original);
+        ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+        config_value_set(config_record, board, "Mine");
+        const std::string wanted = record_bytes(config_record);
+        ASSERT_EQ(truncate(cnf.c_str(), off_t(c.cut)), 0);
+        if (c.cut > 0) file_write(cnf, std::string(c.cut, 'x'));  // what the other program left
+
+        ConfigResult saved = config_save();
+        ASSERT_TRUE(saved.ok) << saved.reason;
+        EXPECT_EQ(file_bytes(cnf), wanted);
+        EXPECT_EQ(saved.notices, c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{cnf + c.notice});
+    }
+}
+
+// A writer that finds the lock held waits for it as long as it was told to, and no longer.
+TEST_F(ConfigFile, AWriterWaitsForTheLockAsLongAsAsked) {
+    file_write(cnf, blank_bytes());
+    int holder = open(cnf.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    auto start = std::chrono::steady_clock::now();
+    ConfigResult refused = config_load(true, cnf.c_str(), ConfigAccess::CHANGE, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(refused.failure, ConfigFailure::LOCKED);
+    EXPECT_EQ(refused.why, CONFIG_LOCK_HELD);
+
+    std::thread letting_go([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        close(holder);
+    });
+    ConfigResult loaded = config_load(true, cnf.c_str(), ConfigAccess::CHANGE, 60);
+    letting_go.join();
+    EXPECT_TRUE(loaded.ok) << loaded.reason;
+    EXPECT_GE(config_handle, 0);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -27,7 +29,19 @@ struct CnfCommand {
     bool stdout_full = false;          // standard output is /dev/full
     bool other_user = false;           // run as nobody (65534) when the tests run as root
     rlim_t memory_limit = 0;           // RLIMIT_AS of the run (as `ulimit -v`); 0: none
+    // Set in the environment of the run: the failing-write library (tests/programs) and its
+    // settings, for instance.
+    std::vector<std::pair<std::string, std::string>> env = {};
 };
+
+// The environment that preloads the failing-write library with these settings.
+inline std::vector<std::pair<std::string, std::string>> failing_writes(
+    std::initializer_list<std::pair<std::string, std::string>> settings) {
+    std::vector<std::pair<std::string, std::string>> env{{"LD_PRELOAD", QUORIN_FAILING_WRITES},
+                                                         {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    env.insert(env.end(), settings.begin(), settings.end());
+    return env;
+}
 
 inline ChildResult cnf_tool(const std::string& cwd, CnfCommand command) {
     command.args.insert(command.args.begin(), "quorin-cnf");
@@ -54,6 +68,7 @@ inline ChildResult cnf_tool(const std::string& cwd, CnfCommand command) {
         const int program = open_program_as(QUORIN_BUILD_DIR "/quorin-cnf",
                                             command.other_user && geteuid() == 0 ? 65534 : -1);
         if (program < 0) _exit(126);
+        for (const auto& [name, value] : command.env) setenv(name.c_str(), value.c_str(), 1);
         if (command.close_fd >= 0) close(command.close_fd);
         if (chdir(cwd.c_str()) == 0) exec_opened(program, argv.data());
         _exit(127);

@@ -454,13 +454,132 @@ TEST_F(SafeEdit, TheClosingScreenAfterEscOnPageThreeShowsPageOneAsSaved) {
     expect_ended_with(*run, 0);
 }
 
-// quorin-cnf creating a file under `ulimit -f 1`: not killed, status 4, and neither a short
-// QUORIN.CNF nor a temporary file is left.
+// Creating a missing file with quorin-cnf: whole or not at all, whatever stops it (a file size
+// limit of 1024 bytes, a kill half way) and whatever the file system lacks (unnamed files, hard
+// links, renames that do not replace: vfat and exFAT have no hard links). A temporary file
+// left by a killed run, which only a file system without unnamed files needs, is removed by the
+// next creation in that directory once its process is gone.
 TEST_F(SafeEdit, QuorinCnfCreatesAFileWholeOrNotAtAll) {
-    ChildResult r = cnf_tool(dir.path(), {{"set", "board_name", "x"}, -1, 1024});
-    EXPECT_EQ(r.exit_status, 4);
-    EXPECT_EQ(r.err, "quorin-cnf: QUORIN.CNF: cannot create: File too large\nquorin-cnf: QUORIN.CNF was not created.\n");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    struct Case {
+        const char* what;
+        CnfCommand run;
+        int status;  // -1: killed
+        std::string err;
+        std::vector<std::string> left;  // the directory's names afterwards, "*" for a temporary one
+    };
+    const std::vector<std::string> args = {"set", "board_name", "x"};
+    const Case cases[] = {
+        {"under ulimit -f 1", {args, -1, 1024}, 4,
+         "quorin-cnf: QUORIN.CNF: cannot create: File too large\nquorin-cnf: QUORIN.CNF was not created.\n", {}},
+        {"killed half way", {.args = args, .env = failing_writes({{"QUORIN_KILL_AT_FSYNC", "1"}})}, -1, "", {}},
+        {"killed half way without unnamed files",
+         {.args = args, .env = failing_writes({{"QUORIN_KILL_AT_FSYNC", "1"}, {"QUORIN_NO_TMPFILE", "1"}})}, -1, "",
+         {"*"}},
+        {"without unnamed files or hard links",
+         {.args = args, .env = failing_writes({{"QUORIN_NO_TMPFILE", "1"}, {"QUORIN_NO_LINKS", "1"}})}, 0, "",
+         {"QUORIN.CNF"}},
+        {"without renames that do not replace either",
+         {.args = args,
+          .env = failing_writes({{"QUORIN_NO_TMPFILE", "1"}, {"QUORIN_NO_LINKS", "1"}, {"QUORIN_NO_RENAME_NOREPLACE", "1"}})},
+         0, "", {"QUORIN.CNF"}},
+    };
+    std::string created = blank_record();
+    put(created, BOARD, "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cnf());
+        ChildResult r = cnf_tool(dir.path(), c.run);
+        EXPECT_EQ(r.exit_status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = entry.path().filename().string();
+            names.push_back(name.rfind(".QUORIN.CNF.", 0) == 0 ? "*" : name);
+        }
+        EXPECT_EQ(names, c.left);
+        if (c.status == 0) {
+            EXPECT_EQ(file_bytes(cnf()), created);
+        }
+    }
+
+    ChildResult next = cnf_tool(dir.path(), {{"set", "board_name", "x"}});
+    EXPECT_EQ(next.exit_status, 0) << next.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"QUORIN.CNF"}) << "the killed run's temporary file is gone";
+}
+
+// Another program replaces QUORIN.CNF by rename while it is edited, and a backup hard link keeps
+// the old file named: Esc writes into neither, says why on row 23, and the next Esc saves the
+// operator's change into the file the name leads to now, keeping that file's other settings.
+TEST_F(SafeEdit, AFileReplacedByRenameIsNotSavedIntoTheOldFileThatABackupKeeps) {
+    std::string old_file = blank_record();
+    put(old_file, BOARD, "Old");
+    file_write(cnf(), old_file);
+    const std::string backup = dir.file("QUORIN.BAK");
+    ASSERT_EQ(link(cnf().c_str(), backup.c_str()), 0);
+    auto run = start();
+    pass_banner_to_first_prompt(*run);
+    type(*run, "Mine");
+
+    std::string new_file = blank_record();
+    put(new_file, GEN_DIR, "C:\\NEW");
+    file_write(cnf() + ".new", new_file);
+    ASSERT_EQ(rename((cnf() + ".new").c_str(), cnf().c_str()), 0);
+    run->send_key(27);
+    ASSERT_TRUE(run->wait_for_text(FAILED_KEYS, WAIT_MS, PROMPT_ROW)) << run->screen_text();
+    EXPECT_EQ(run->text(23, 3, 47), "cannot save: the name now leads to another file");
+    EXPECT_EQ(file_bytes(backup), old_file);
+    EXPECT_EQ(file_bytes(cnf()), new_file);
+
+    put(new_file, BOARD, "Mine");
+    save_and_close(*run, new_file);
+    EXPECT_EQ(file_bytes(backup), old_file);
+}
+
+// Another program cuts QUORIN.CNF short while it is edited: the record as loaded, with the
+// operator's change, is written whole again (the settings left alone and the reserved bytes
+// too, not blanks or NULs), and standard error says so after the editor has left.
+TEST_F(SafeEdit, AFileCutWhileOpenIsWrittenWholeAgainAndSaysSo) {
+    for (std::size_t cut : {0u, 500u}) {
+        SCOPED_TRACE(cut);
+        std::string file = blank_record();
+        put(file, GEN_DIR, "C:\\GEN");
+        put(file, download(42), "Z:\\LAST");
+        file.replace(997, 31, std::string(31, 'r'));
+        file_write(cnf(), file);
+        auto run = start();
+        pass_banner_to_first_prompt(*run);
+        type(*run, "Mine");
+        ASSERT_EQ(truncate(cnf().c_str(), off_t(cut)), 0);
+        put(file, BOARD, "Mine");
+        save_and_close(*run, file);
+        EXPECT_EQ(run->stderr_text(), "QUORIN.CNF: another program had cut the file to " + std::to_string(cut) +
+                                          " bytes; it was written whole again\n");
+    }
+}
+
+// close() fails after the record was written and flushed (as a network file system may
+// report a late error): the save counts, and the reason is said after leaving.
+TEST_F(SafeEdit, ACloseThatFailsAfterTheFlushStillSaves) {
+    const std::string notice = "QUORIN.CNF: cannot close: Input/output error (the record had been written and flushed to disk)";
+    std::string file = blank_record();
+    file_write(cnf(), file);
+    PtyProgram::Options options;
+    options.env = failing_writes({{"QUORIN_FAIL_CLOSE", "QUORIN.CNF"}});
+    auto run = start(options);
+    pass_banner_to_first_prompt(*run);
+    type(*run, "Closed");
+    put(file, BOARD, "Closed");
+    save_and_close(*run, file);
+    EXPECT_EQ(run->stderr_text(), notice + "\n");
+
+    ChildResult set = cnf_tool(dir.path(), {.args = {"set", "cnames_path", "c:\\cn"}, .env = options.env});
+    EXPECT_EQ(set.exit_status, 0);
+    EXPECT_EQ(set.err, "quorin-cnf: " + notice + "\n");
+    put(file, CNAMES, "C:\\CN");
+    EXPECT_EQ(file_bytes(cnf()), file);
 }
 
 }  // namespace

@@ -191,7 +191,9 @@ int config_change(const Target& target, const std::vector<Change>& changes, std:
     for (const Change& change : changes) config_value_set(config_record, *change.setting, change.value);
     ConfigResult saved = config_save();
     config_close();  // a failed save leaves the file open for another try; the tool makes none
-    return saved.ok ? EXIT_OK : config_failed(saved, err);
+    if (!saved.ok) return config_failed(saved, err);
+    for (const std::string& notice : saved.notices) err << PROGRAM << ": " << printable(notice) << "\n";
+    return EXIT_OK;
 }
 
 // Checks one NAME and VALUE; adds the change, or writes the problem and returns false.

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/time.h>
+#include <ctime>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +22,11 @@ int config_handle = -1;
 
 namespace {
 
-// The name the open file was loaded under, for the messages of config_save.
+// The name the open file was loaded under, for the messages of config_save and for opening it
+// again; empty while nothing is loaded.
 std::string config_path;
+// The file's length at the load: a save that finds it shorter knows another program cut it.
+off_t loaded_size = 0;
 
 // Links followed one after another before giving up, as the kernel does.
 constexpr int MOST_LINKS = 40;
@@ -200,61 +207,217 @@ void directory_flush(const std::string& dir) {
     close(fd);
 }
 
-// Creates the file whole, holding the blank record: written to a temporary file beside it,
-// flushed, then linked into place, so that a run killed part way leaves no short file under
-// the name. link() never replaces a name: a file that appeared since the file test is kept
-// and loaded as it is.
-ConfigResult create_blank(const std::string& path) {
-    std::string dir = directory_of(path);
-    std::string prefix = (dir.empty() ? "" : dir + "/") + "." + last_part_of(path) + "." +
-                         std::to_string(getpid()) + ".";
+// Writes the blank record into the new file `fd` and flushes it. Returns 0 or the errno of the
+// failure.
+int blank_write(int fd) {
+    ConfigRecord blank{};
+    config_record_blank(blank);
+    int error = write_all(fd, bytes_of(blank), CONFIG_RECORD_SIZE, 0);
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    return error;
+}
+
+// The front of the names of the temporary files that creations of `name` make beside it; the
+// process's number and an attempt number follow: ".QUORIN.CNF.<pid>.<attempt>".
+std::string temp_front(const std::string& name) { return "." + name + "."; }
+
+// The process named in what follows a temporary file's front ("<pid>.<attempt>"), or 0 when
+// the name is not one of ours.
+pid_t temp_owner(std::string_view rest) {
+    std::size_t dot = rest.find('.');
+    auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() < 10 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dot == std::string_view::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return 0;
+    return pid_t(std::stol(std::string(rest.substr(0, dot))));
+}
+
+// Removes from the directory `dir` the temporary files of creations of `name` whose process is
+// gone: a run killed between making its temporary file and linking it leaves one behind.
+void stale_temps_remove(int dir, const std::string& name) {
+    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
+    if (!listing) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    const std::string front = temp_front(name);
+    while (const dirent* entry = readdir(listing)) {
+        std::string_view entry_name = entry->d_name;
+        if (entry_name.substr(0, front.size()) != front) continue;
+        pid_t owner = temp_owner(entry_name.substr(front.size()));
+        struct stat st;
+        if (owner <= 0 || fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (kill(owner, 0) != 0 && errno == ESRCH) unlinkat(dir, entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
+// Gives the unnamed file `fd` the name `name` in `dir`; a name that appeared meanwhile is
+// kept. Returns 0 or the errno of the failure.
+int unnamed_link(int fd, int dir, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0 || errno == EEXIST) return 0;
+    // Without /proc mounted, only a privileged process may link a descriptor itself.
+    if (errno != ENOENT) return errno;
+    if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0 || errno == EEXIST) return 0;
+    return errno;
+}
+
+// Creates `name` in `dir` as an unnamed file (O_TMPFILE) that gets its name only once it holds
+// the whole record: a run killed before leaves nothing. `unsupported` says that the file
+// system offers no unnamed files. Returns 0 or the errno of the failure.
+int unnamed_create(int dir, const std::string& name, bool& unsupported) {
+    int fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        return errno;
+    }
+    int error = blank_write(fd);
+    if (error == 0) error = unnamed_link(fd, dir, name);
+    close(fd);
+    return error;
+}
+
+// Creates `name` in `dir` exclusively and writes the blank record into it, for a file system
+// that can neither link nor rename without replacing; a file of this name that appeared
+// meanwhile is kept. A write that fails takes the short file away again. Returns 0 or the
+// errno of the failure.
+int exclusive_create(int dir, const std::string& name) {
+    int fd = openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EEXIST ? 0 : errno;
+    int error = blank_write(fd);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) unlinkat(dir, name.c_str(), 0);
+    return error;
+}
+
+// Puts the whole temporary file `temp` in place as `name`, never over a file that appeared
+// meanwhile: a link where the file system has hard links, else a rename that does not
+// replace, else an exclusive create. Returns 0 or the errno of the failure.
+int temp_into_place(int dir, const std::string& temp, const std::string& name) {
+    if (linkat(dir, temp.c_str(), dir, name.c_str(), 0) == 0 || errno == EEXIST) return 0;
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;  // EPERM: no hard links (vfat, exFAT)
+    if (renameat2(dir, temp.c_str(), dir, name.c_str(), RENAME_NOREPLACE) == 0 || errno == EEXIST) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;  // EINVAL, ENOSYS: not offered here
+    return exclusive_create(dir, name);
+}
+
+// Creates `name` in `dir` through a temporary file beside it, named after this process so that
+// a later creation can remove it when this run was killed. Returns 0 or the errno of the
+// failure.
+int named_create(int dir, const std::string& name) {
+    const std::string front = temp_front(name) + std::to_string(getpid()) + ".";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = prefix + std::to_string(attempt);
-        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        temp = front + std::to_string(attempt);
+        fd = openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        ConfigRecord blank{};
-        config_record_blank(blank);
-        error = write_all(fd, bytes_of(blank), CONFIG_RECORD_SIZE, 0);
-        if (error == 0 && fsync(fd) != 0) error = errno;
-        if (close(fd) != 0 && error == 0) error = errno;
-        if (error == 0 && link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) error = errno;
-        unlink(temp.c_str());
+    if (fd < 0) return errno;
+    int error = blank_write(fd);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) error = temp_into_place(dir, temp, name);
+    unlinkat(dir, temp.c_str(), 0);  // gone already when it was renamed into place
+    return error;
+}
+
+// Creates the file whole, holding the blank record, so that no run, even one killed part way,
+// leaves a short file under the name or a temporary file for good; a file that appeared since
+// the file test is kept and loaded as it is.
+ConfigResult create_blank(const std::string& path) {
+    const std::string dir_name = directory_of(path), name = last_part_of(path);
+    int dir = open(dir_name.empty() ? "." : dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int error = dir < 0 ? errno : 0;
+    if (dir >= 0) {
+        stale_temps_remove(dir, name);
+        bool unsupported = false;
+        error = unnamed_create(dir, name, unsupported);
+        if (unsupported) error = named_create(dir, name);
+        close(dir);
     }
     if (error != 0) {
         ConfigResult result = failure_errno(ConfigFailure::WRITE, path, "create", error);
         result.consequence = path + " was not created.";
         return result;
     }
-    directory_flush(dir);
+    directory_flush(dir_name);
     return {};
+}
+
+// The signal that ends a wait for the writers' lock: it only interrupts the waiting flock().
+void lock_wait_over(int) {}
+
+// Waits at most `seconds` for the writers' lock on `fd`. The wait sleeps in flock() until the
+// holder lets go or a timer's signal ends it; the timer repeats after its first expiry, so that
+// a signal that comes just before flock() is entered cannot leave it waiting for good.
+// Returns 0 or the errno of the failure (EWOULDBLOCK when the time ran out).
+int lock_wait(int fd, int seconds) {
+    struct sigaction quiet {}, previous {};
+    quiet.sa_handler = lock_wait_over;  // no SA_RESTART: flock() returns EINTR
+    sigemptyset(&quiet.sa_mask);
+    sigaction(SIGALRM, &quiet, &previous);
+    sigset_t alarm, mask;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarm, &mask);
+    itimerval timer{{0, 10000}, {seconds, 0}}, stopped{};
+    setitimer(ITIMER_REAL, &timer, nullptr);
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int error = 0;
+    while (flock(fd, LOCK_EX) != 0) {
+        error = errno;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (error != EINTR) break;
+        if (now.tv_sec - start.tv_sec + (now.tv_nsec - start.tv_nsec) / 1e9 >= seconds) {
+            error = EWOULDBLOCK;
+            break;
+        }
+        error = 0;
+    }
+    setitimer(ITIMER_REAL, &stopped, nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
+    return error;
+}
+
+// Takes the writers' lock on `fd`, waiting at most `seconds` for another holder to let go.
+// Returns 0 or the errno of the failure.
+int lock_take(int fd, int seconds) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK || seconds <= 0) return errno;
+    return lock_wait(fd, seconds);
 }
 
 // The first failure of loading an open descriptor for changing, or ok; `st` is its status
 // taken when it was opened.
-ConfigResult lock_for_change(int fd, const struct stat& st, const std::string& path) {
+ConfigResult lock_for_change(int fd, const struct stat& st, const std::string& path, int wait_seconds) {
     if ((st.st_mode & WRITE_BITS) == 0)
         return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return failure(ConfigFailure::LOCKED, path, CONFIG_LOCK_HELD);
-        return failure_errno(ConfigFailure::READ, path, "lock", errno);
+    if (int error = lock_take(fd, wait_seconds); error != 0) {
+        if (error == EWOULDBLOCK) return failure(ConfigFailure::LOCKED, path, CONFIG_LOCK_HELD);
+        return failure_errno(ConfigFailure::READ, path, "lock", error);
     }
     return {};
 }
 
-// The record to write: config_record, unless the record on disk is no longer the one loaded;
-// then the disk's record with only the settings changed since the load brought onto it.
-ConfigRecord changes_merged(const ConfigRecord& on_disk) {
-    if (std::memcmp(&on_disk, &config_loaded, sizeof on_disk) == 0) return config_record;
-    ConfigRecord merged = on_disk;
-    for (const ConfigSetting& s : config_settings)
-        if (config_setting_changed(s))
-            std::memcpy(config_setting_field(merged, s), config_setting_field(config_record, s), std::size_t(s.width));
-    return merged;
+// Opens `path` for changing, as the load does: through the link rule, a regular file, with
+// write bits, locked. Returns the descriptor with `st` holding its status, or -1 with `result`
+// saying why.
+int open_for_change(const std::string& path, int wait_seconds, struct stat& st, ConfigResult& result) {
+    std::string why;
+    int fd = open_checked(path, O_RDWR, st, why);
+    if (fd < 0) {
+        result = failure(ConfigFailure::READ, path, why);
+        return -1;
+    }
+    result = lock_for_change(fd, st, path, wait_seconds);
+    if (result.ok) return fd;
+    close(fd);
+    return -1;
 }
 
 // The file as it was just before a save touched it: its first bytes and its length.
@@ -263,6 +426,24 @@ struct FileFront {
     std::size_t count = 0;
     off_t size = 0;
 };
+
+// The record to write over a file whose front is `front`: config_record, unless the file holds
+// a whole record that is no longer the one loaded; then the disk's record with only the
+// settings changed since the load brought onto it. A file shorter than that holds no newer
+// record, only what is left of one: config_record is written whole over it, and when it is
+// shorter than at the load, `result` says that another program cut it.
+ConfigRecord record_to_write(const FileFront& front, const std::string& path, ConfigResult& result) {
+    if (front.size < std::min<off_t>(loaded_size, CONFIG_RECORD_SIZE))
+        result.notices.push_back(path + ": another program had cut the file to " + std::to_string(front.size) +
+                                 " bytes; it was written whole again");
+    if (front.size < CONFIG_RECORD_SIZE || std::memcmp(&front.bytes, &config_loaded, sizeof front.bytes) == 0)
+        return config_record;
+    ConfigRecord merged = front.bytes;
+    for (const ConfigSetting& s : config_settings)
+        if (config_setting_changed(s))
+            std::memcpy(config_setting_field(merged, s), config_setting_field(config_record, s), std::size_t(s.width));
+    return merged;
+}
 
 // Undoes a save that failed after writing `written` bytes from offset 0: the old bytes go back
 // over those, a file that was extended is cut back to its length, and it is flushed. Returns
@@ -281,16 +462,26 @@ int space_reserve(int fd, const FileFront& front) {
     return posix_fallocate(fd, 0, CONFIG_RECORD_SIZE);
 }
 
-// Why the open file `fd` may not be saved now, or ok; `size` is set to its length.
+// Why the open file `fd` may not be saved now, or ok; `size` is set to its length. A file that
+// is no longer the one its name leads to (deleted, moved away, or another file renamed over the
+// name, which is how programs replace a file whole) would take the record with it, or keep it
+// only under another name such as a backup's hard link: it is closed, and the next save opens
+// the name again.
 ConfigResult save_refusal(int fd, const std::string& path, off_t& size) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return failure_errno(ConfigFailure::WRITE, path, "check", errno);
+    struct stat held, named;
+    if (fstat(fd, &held) != 0) return failure_errno(ConfigFailure::WRITE, path, "check", errno);
     // Another program cleared the write bits: it has taken the file under the convention.
-    if ((st.st_mode & WRITE_BITS) == 0) return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
-    // Deleted, or another file renamed over the name: the record would go with this one.
-    if (st.st_nlink == 0) return failure(ConfigFailure::WRITE, path, "cannot save: the file has been deleted");
-    size = st.st_size;
-    return {};
+    if ((held.st_mode & WRITE_BITS) == 0) return failure(ConfigFailure::LOCKED, path, config_error_text(EACCES));
+    size = held.st_size;
+    std::string why = "cannot save: the file has been deleted";
+    int now = held.st_nlink == 0 ? -1 : open_checked(path, O_RDONLY, named, why);
+    if (now >= 0) {
+        close(now);
+        if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) return {};
+        why = "cannot save: the name now leads to another file";
+    }
+    config_close();
+    return failure(ConfigFailure::WRITE, path, why);
 }
 
 // Writes `out` over the front of the file, the space reserved first, and flushes it. Returns
@@ -350,23 +541,21 @@ ConfigFileTest config_file_test(const char* path) {
     return test;
 }
 
-ConfigResult config_load(bool existed, const char* path, ConfigAccess access) {
-    config_close();
-    config_record = ConfigRecord{};
-    config_loaded = ConfigRecord{};
+ConfigResult config_load(bool existed, const char* path, ConfigAccess access, int wait_seconds) {
+    config_file_reset();
     bool change = access == ConfigAccess::CHANGE;
     if (!existed && change) {
         ConfigResult created = create_blank(path);
         if (!created.ok) return created;
     }
-    std::string why;
     struct stat st;
-    int fd = open_checked(path, change ? O_RDWR : O_RDONLY, st, why);
-    if (fd < 0) return failure(ConfigFailure::READ, path, why);
-    ConfigResult result = change ? lock_for_change(fd, st, path) : ConfigResult{};
-    ssize_t got = result.ok ? read_front(fd, bytes_of(config_record), CONFIG_RECORD_SIZE) : 0;
-    if (got < 0) result = failure_errno(ConfigFailure::READ, path, "read", errno);
-    if (!result.ok) {
+    ConfigResult result;
+    std::string why;
+    int fd = change ? open_for_change(path, wait_seconds, st, result) : open_checked(path, O_RDONLY, st, why);
+    if (fd < 0) return change ? result : failure(ConfigFailure::READ, path, why);
+    ssize_t got = read_front(fd, bytes_of(config_record), CONFIG_RECORD_SIZE);
+    if (got < 0) {
+        result = failure_errno(ConfigFailure::READ, path, "read", errno);
         close(fd);
         config_record = ConfigRecord{};
         return result;
@@ -375,21 +564,28 @@ ConfigResult config_load(bool existed, const char* path, ConfigAccess access) {
     config_loaded = config_record;
     config_handle = fd;
     config_path = path;
+    loaded_size = st.st_size;
     return result;
 }
 
 ConfigResult config_save() {
-    const std::string path = config_path.empty() ? CONFIG_FILE_NAME : config_path;
+    if (config_path.empty()) return failure(ConfigFailure::WRITE, CONFIG_FILE_NAME, "cannot save: no record was loaded");
+    const std::string path = config_path;
+    if (config_handle < 0) {
+        // The last try found the name leading elsewhere: this one opens what it leads to now.
+        struct stat st;
+        ConfigResult opened;
+        config_handle = open_for_change(path, 0, st, opened);
+        if (config_handle < 0) return opened;
+    }
     int fd = config_handle;
-    if (fd < 0) return failure(ConfigFailure::WRITE, path, "cannot write: the file is not open");
     FileFront front;
     if (ConfigResult refused = save_refusal(fd, path, front.size); !refused.ok) return refused;
     ssize_t got = read_front(fd, bytes_of(front.bytes), CONFIG_RECORD_SIZE);
     if (got < 0) return failure_errno(ConfigFailure::WRITE, path, "read", errno);
     front.count = std::size_t(got);
-    ConfigRecord on_disk = front.bytes;
-    record_from_front(on_disk, front.count);
-    ConfigRecord out = changes_merged(on_disk);
+    ConfigResult result;
+    ConfigRecord out = record_to_write(front, path, result);
 
     const char* step = nullptr;
     std::size_t written = 0;
@@ -398,13 +594,11 @@ ConfigResult config_save() {
     // Kept only now: a later try must still tell the operator's changes from the disk's.
     config_record = out;
     config_handle = -1;
-    if (close(fd) != 0) {
-        // The bytes were flushed, but what a failed close leaves is not known.
-        ConfigResult result = failure_errno(ConfigFailure::WRITE, path, "close", errno);
-        mark_damaged(result, path);
-        return result;
-    }
-    return {};
+    // The record is on disk: a close that fails now loses nothing, and is only reported.
+    if (close(fd) != 0)
+        result.notices.push_back(path + ": " + config_step_failed("close", errno) +
+                                 " (the record had been written and flushed to disk)");
+    return result;
 }
 
 bool config_setting_changed(const ConfigSetting& setting) {
@@ -430,6 +624,7 @@ void config_file_reset() {
     config_record = ConfigRecord{};
     config_loaded = ConfigRecord{};
     config_path.clear();
+    loaded_size = 0;
 }
 
 }  // namespace quorin

@@ -10,15 +10,17 @@
 //     if (!loaded.ok)      -> loaded.failure says which refusal; loaded.reason says why
 //     ... edit config_record ...
 //     ConfigResult saved = config_save();
-//     if (!saved.ok)       -> the file is still open and locked: try again, or config_close
+//     if (!saved.ok)       -> try again (config_save), or config_close
+//     saved.notices        -> said once the screen is given back
 //
 // A file loaded for changing stays open, with an exclusive advisory lock (flock) on it, from a
-// successful config_load until config_save succeeds or config_close: it is never closed and
-// reopened in between. Other writers that take the lock are kept away meanwhile; a writer that
-// takes none is noticed at the save, which reads the file again first.
+// successful config_load until config_save succeeds or config_close. Other writers that take
+// the lock are kept away meanwhile; a writer that takes none is noticed at the save, which
+// reads the file again first, and so is a program that replaced the file by another.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <quorin/app/config_record.h>
 
@@ -82,6 +84,10 @@ struct ConfigResult {
     // What the failure left of the file, as a sentence: "QUORIN.CNF was not changed.",
     // "... may be damaged." or "... was not created.".
     std::string consequence;
+    // What a successful save has to say beside its success, one line each after the file's
+    // name: that another program had cut the file, or that closing it failed once the record
+    // was flushed.
+    std::vector<std::string> notices;
 };
 
 // "<path> was not changed.", for every way out that leaves the file as it was.
@@ -97,30 +103,44 @@ enum class ConfigAccess { CHANGE, LOOK };
 // (the rule the kernel applies in sticky directories), and what is opened must be a regular
 // file (both checked on what is actually opened, not by name). For CHANGE, a file that has no
 // write bits or whose lock another program holds fails as LOCKED, and a missing file is first
-// created whole: the blank record is written to a temporary file beside it, flushed, and
-// linked into place (never over a file that appeared meanwhile), so no run leaves a short file.
+// created whole: the blank record is written to an unnamed file (O_TMPFILE), flushed, and linked
+// into place (never over a file that appeared meanwhile), so no run leaves a short file or a
+// temporary one. Where unnamed files are not offered, a temporary file named after the process
+// takes its place, and a later creation in that directory removes any whose process is gone;
+// where hard links are not offered either (vfat, exFAT), a rename that does not replace puts
+// it in place, or else the file is created exclusively.
 //
 // The record is zeroed, then up to 1028 bytes are read from offset 0: a shorter file fills
 // only the front and the rest stays zero; an empty file holds nothing to lose and loads as the
 // blank record. On success the file stays open in config_handle, positioned at offset 0. On
 // failure nothing is left open.
+//
+// For CHANGE, a lock that another program holds is waited for, at most `wait_seconds` (0: it is
+// refused at once); a file without write bits is refused at once however long the wait.
 ConfigResult config_load(bool existed, const char* path = CONFIG_FILE_NAME,
-                         ConfigAccess access = ConfigAccess::CHANGE);
+                         ConfigAccess access = ConfigAccess::CHANGE, int wait_seconds = 0);
 
 // Saves config_record over the first 1028 bytes of the file loaded for changing, in place (not
 // truncated: bytes after 1028 keep their content and the file keeps its inode and links).
 //
 // The file is looked at again first. Write bits cleared meanwhile: nothing is written (LOCKED).
-// A file deleted meanwhile (no name left for it) fails, since the record would go with it. A
-// record changed on disk by a program that took no lock: the settings that differ between
-// config_record and config_loaded are written over the file's new bytes and every other byte
-// keeps the file's value; config_record then holds what was written.
+// The name no longer leading to the open file (deleted, moved away, or another file renamed
+// over it) fails, since the record would go with the file or stay only under another name (a
+// backup's hard link); the file is closed, and the next save opens the name again through the
+// load's checks (link rule, regular file, write bits, lock) and saves into what it leads to
+// then. A file that holds a whole record changed on disk by a program that took no lock: the
+// settings that differ between config_record and config_loaded are written over the file's
+// new bytes and every other byte keeps the file's value. A file shorter than a record holds no
+// newer one: config_record is written whole, and when another program cut it shorter than at
+// the load, a notice says so. config_record then holds what was written.
 //
 // The space is reserved before anything is written (a shorter file is extended to 1028
-// bytes), the record is written and flushed to disk (fsync), and the file is closed. When a
-// step fails after the file was touched, the bytes it held are written back (and a short file
-// cut back to its length) and flushed; `damaged` says when even that failed. On failure the
-// file stays open and locked, for another try or config_close.
+// bytes), the record is written and flushed to disk (fsync), and the file is closed; a close
+// that fails after the flush loses nothing and is a notice of the successful save. When a step
+// fails after the file was touched, the bytes it held are written back (and a short file cut
+// back to its length) and flushed; `damaged` says when even that failed. Such a failure
+// leaves the file open and locked, for another try or config_close. A save with nothing loaded
+// is refused.
 ConfigResult config_save();
 
 // Whether the setting's field in config_record differs from config_loaded, byte for byte.

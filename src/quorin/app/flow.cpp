@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <quorin/app/banner.h>
 #include <quorin/app/cnf_text.h>
@@ -237,11 +239,14 @@ void save_failure_show(const ConfigResult& saved) {
 
 // Saves, and after a failure keeps the pages as they are with the reason on row 23 until the
 // operator chooses: Esc tries again, Ctrl-C leaves. Returns nothing once the record is saved,
-// else the exit status to end with.
-std::optional<int> save_until_done() {
+// with what the save had to say beside it in `notices`, else the exit status to end with.
+std::optional<int> save_until_done(std::vector<std::string>& notices) {
     for (;;) {
         ConfigResult saved = config_save();
-        if (saved.ok) return std::nullopt;
+        if (saved.ok) {
+            notices = std::move(saved.notices);
+            return std::nullopt;
+        }
         if (saved.failure == ConfigFailure::LOCKED) return refuse(saved.why);
         save_failure_show(saved);
         for (;;) {
@@ -285,13 +290,15 @@ int editor_run(AttributeSet attributes, const char* path) {
     page_loop();
     if (flow.interrupted) return leave_unchanged();
     const int changed = changed_settings_count();
-    if (std::optional<int> status = save_until_done()) return *status;
+    std::vector<std::string> notices;
+    if (std::optional<int> status = save_until_done(notices)) return *status;
     pages_close();
     key_get();
     win_close_all(1);
     win_clear();
     pc_leave();
     std::printf("%s\n", saved_message(changed).c_str());
+    for (const std::string& notice : notices) std::fprintf(stderr, "%s\n", notice.c_str());
     return EXIT_OK;
 }
 
