@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <quorin/console/terminal/renderer.h>
@@ -47,8 +48,7 @@ protected:
 };
 
 // 600 bytes of keys typed ahead, all at once. The first 512 fill the board name, beep four
-// times (the program is busy for more than half a second) and end in the Esc of a Right arrow,
-// the rest of which follows at once. The arrow moves the cursor, nothing of it lands in the
+// times and end in the Esc of a Right arrow, the rest of which follows at once. The arrow moves the cursor, nothing of it lands in the
 // field, and nothing saves and ends, however the bytes were cut into reads.
 TEST_F(EditorLinks, KeyCutAtTheReadBoundaryWhileTheProgramIsBusyIsStillOneKey) {
     file_write(cnf(), blank_record());
@@ -94,6 +94,49 @@ TEST_F(EditorLinks, PasteIsTypedAsItsPrintableCharactersOnly) {
     std::string expected = blank_record();
     put(expected, XTRACT_DIR, "E:\\ONEE:\\TWO");
     save_and_expect(*run, expected);
+}
+
+// Text of `count` bytes cycling through the letters.
+std::string letters(std::size_t count) {
+    std::string text(count, ' ');
+    for (std::size_t i = 0; i < count; ++i) text[i] = char('a' + i % 26);
+    return text;
+}
+
+// A paste far longer than the board name: the first 30 characters fill it, each of the rest is
+// refused with a beep that holds nothing up, and the Esc typed after it saves at once.
+TEST_F(EditorLinks, PasteLongerThanTheFieldIsTakenAtOnceAndEscActsAfterIt) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    const std::string pasted = letters(1000);
+    run->send("\x1b[200~" + pasted + "\x1b[201~");
+    std::string expected = blank_record();
+    put(expected, BOARD, pasted.substr(0, 30));
+    save_and_expect(*run, expected);
+}
+
+// Ctrl-C ends the editor without saving as soon as it is read, the keys before it thrown
+// away: behind a paste of 1 MiB, and behind 2 MB of random bytes (no Esc, Ctrl-C, Ctrl-Z or
+// Ctrl-L among them) that a busy editor has not yet worked through.
+TEST_F(EditorLinks, CtrlCEndsTheEditorAtOnceBehindALargePasteOrAFlood) {
+    std::mt19937 random(5);
+    std::string noise;
+    while (noise.size() < 2000000) {
+        auto byte = char(random() % 256);
+        if (byte != 0x1B && byte != 0x03 && byte != 0x1A && byte != 0x0C) noise += byte;
+    }
+    const std::string floods[] = {"\x1b[200~" + letters(1 << 20) + "\x1b[201~", noise};
+    for (const std::string& flood : floods) {
+        SCOPED_TRACE(flood.size());
+        file_write(cnf(), blank_record());
+        auto run = start();
+        pass_banner(*run);
+        ASSERT_TRUE(run->send_within(flood, 4 * WAIT_MS)) << "the editor stopped reading";
+        run->send("\x03");
+        expect_ended_with(*run, 130);
+        EXPECT_EQ(file_bytes(cnf()), blank_record());
+    }
 }
 
 // Pastes are bracketed while the editor runs, and no longer once it has ended.

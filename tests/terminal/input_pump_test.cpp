@@ -104,13 +104,16 @@ TEST_F(InputPumpTest, PresenterKeysActWhenReadAndTheInterruptThrowsAwayWhatCameB
 TEST_F(InputPumpTest, LookingAheadOfQueuedKeysFindsTheInterrupt) {
     queue(std::string(INPUT_LOOK_AHEAD_QUEUE, 'p'));
     terminal_sends("\x03");
-    pump.look_ahead();
+    pump.key_taken();
     EXPECT_EQ(recorder.actions, "") << "a full queue: the rest waits in the terminal";
     pc.input.resize(100);
     usleep(2000);  // looks ahead are a millisecond apart at the least
-    pump.look_ahead();
+    pump.key_taken();
     EXPECT_EQ(recorder.actions, "interrupt() ");
     EXPECT_TRUE(pc.input.empty());
+    EXPECT_TRUE(pump.interrupt_pending());
+    pump.program_waits();
+    EXPECT_FALSE(pump.interrupt_pending()) << "the program has dealt with the interrupt";
 }
 
 // Alt-] from the keyboard starts no terminal string: the status answer after it is an answer,

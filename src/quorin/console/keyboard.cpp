@@ -51,9 +51,8 @@ void wait_for_keyboard() {
         if (idle_hook) idle_hook();
 }
 
-// A mouse event is followed by the row and the column of its cell. 0 when the mouse hook
-// dropped the event.
-KeyCode read_keyboard() {
+// A mouse event is followed by the row and the column of its cell.
+KeyCode read_whole_key() {
     std::uint8_t ch = dos_read_key();
     if (ch != 0) return ch;
     const auto key = KeyCode(EXTENDED_KEY_BASE + dos_read_key());
@@ -61,7 +60,15 @@ KeyCode read_keyboard() {
     const std::uint8_t row = dos_read_key();
     const std::uint8_t col = dos_read_key();
     mouse_cell_set(MouseCell{row, col});
-    return mouse_hook ? mouse_hook(key) : key;
+    return key;
+}
+
+// The next key or mouse event; 0 when the mouse hook dropped the event. Once it is whole, the
+// presenter may look ahead for its own keys among what has been typed since.
+KeyCode read_keyboard() {
+    const KeyCode key = read_whole_key();
+    if (pc.presenter) pc.presenter->key_taken();
+    return key_is_mouse(key) && mouse_hook ? mouse_hook(key) : key;
 }
 
 bool is_hotkey(KeyCode key) {

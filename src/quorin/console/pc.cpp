@@ -179,8 +179,6 @@ std::uint8_t dos_read_key() {
     empty_answers_in_a_row = 0;
     std::uint8_t byte = pc.input.front();
     pc.input.pop_front();
-    // A 0 announces the scan code that follows: the key is whole only after it.
-    if (byte != 0 && pc.presenter) pc.presenter->key_taken();
     return byte;
 }
 

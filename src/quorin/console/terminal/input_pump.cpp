@@ -103,7 +103,7 @@ void InputPump::await_answers() {
     early_.clear();
 }
 
-void InputPump::look_ahead() {
+void InputPump::key_taken() {
     const long now = terminal_clock_ms();
     if (now - looked_ahead_ms_ < LOOK_AHEAD_EVERY_MS || pc.input.size() >= INPUT_LOOK_AHEAD_QUEUE) return;
     looked_ahead_ms_ = now;
@@ -176,6 +176,7 @@ bool InputPump::act_on_own_key(KeyCode key, std::vector<std::uint8_t>& queued) {
     if (key == KC_CTRL_C && options_.interrupt) {
         queued.clear();
         pc.input.clear();
+        interrupt_pending_ = true;
         options_.interrupt();
     } else if (key == KC_CTRL_Z && options_.suspend) {
         queue_keys_read_before();

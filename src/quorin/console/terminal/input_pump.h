@@ -59,10 +59,17 @@ public:
     // rather than arriving at the shell's prompt; keys read meanwhile go into pc.input as they
     // are.
     void await_answers();
-    // While the program works through keys already queued: now and then, and while the queue
-    // is short, what has come since is read and delivered as read() does, so that the
-    // presenter's own keys act when they are typed. A flood waits in the terminal, not here.
-    void look_ahead();
+    // The program has taken a whole key, and may be working through more already queued: now
+    // and then, and while the queue is short, what has come since is read and delivered as
+    // read() does, so that the presenter's own keys act when they are typed. A flood waits in
+    // the terminal, not here.
+    void key_taken();
+    // Whether the interrupt has acted and the program has not waited for input since: it is on
+    // its way to deal with it (to its end, for most programs), and its pauses meanwhile (the
+    // rest of an effect, the effects of closing its windows) need not be waited out. The
+    // presenter says when the program waits for input with nothing queued.
+    bool interrupt_pending() const { return interrupt_pending_; }
+    void program_waits() { interrupt_pending_ = false; }
     // Milliseconds from `now_ms` until the decoder has something to decide (a pending Esc),
     // or -1.
     long decoder_due_in_ms(long now_ms);
@@ -84,6 +91,7 @@ private:
     long escape_delay_ms_ = KEY_ESCAPE_DELAY_MS;
     std::vector<InputEvent> early_;  // events read while looking for the terminal's answers
     long looked_ahead_ms_ = 0;
+    bool interrupt_pending_ = false;
 };
 
 }  // namespace quorin

@@ -48,6 +48,7 @@ public:
             frames_.flush(Moment::DRAWING, Send::PACED_SMALL);
         read_input(0);
         if (!pc.input.empty() || !again) return;
+        input_.program_waits();
         int idle_wait = idle_turn_wait_ms();
         read_input(wait_limit_ms(idle_wait));
     }
@@ -58,6 +59,7 @@ public:
             return;
         }
         while (pc.input.empty()) {
+            input_.program_waits();
             frames_.flush(Moment::WAITING);
             read_input(wait_limit_ms(-1));
         }
@@ -66,7 +68,9 @@ public:
     void sleep(long microseconds) override {
         // A note of the speaker: a terminal has only its bell, which rang as the figure began.
         // The note's length is not waited out, so a refused key never holds up the next one.
-        if (pc_speaker_sounding()) return;
+        // Nor is a pause between the interrupt and the program's next wait for input: the
+        // program is on its way to deal with it, and what it draws meanwhile need not be seen.
+        if (pc_speaker_sounding() || input_.interrupt_pending()) return;
         const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PACED_SMALL;
         if (!left_) {
             frames_.flush(Moment::DRAWING, send);
@@ -84,7 +88,7 @@ public:
     void ring_bell() override { frames_.ring_bell(terminal_clock_ms()); }
 
     void key_taken() override {
-        if (!left_) input_.look_ahead();
+        if (!left_) input_.key_taken();
     }
 
     void leave() override {
