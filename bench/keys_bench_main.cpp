@@ -7,7 +7,8 @@
 //   paste    a bracketed paste of N characters (1,000), then Esc: the time from the paste's
 //            write until the closing line shows (the paste taken in and the Esc acted on), and
 //            from the moment the editor has read the Esc until then;
-//   big      a paste of 1 MiB, then Ctrl-C: from the Ctrl-C's write until the editor has ended;
+//   big      a paste of 1 MiB, then Ctrl-C: how long the paste takes to write (as fast as the
+//            editor reads), and from the Ctrl-C's write until the editor has ended;
 //   flood    10 MB of random bytes (none of them Esc, Ctrl-C, Ctrl-Z or Ctrl-L), then Ctrl-C:
 //            the same.
 //
@@ -120,21 +121,28 @@ bool measure_paste(const Settings& settings, Figure& taken, Figure& esc_after_re
     return true;
 }
 
-// `bytes`, then Ctrl-C: from the Ctrl-C's write until the editor has ended.
-bool measure_interrupt(const Settings& settings, const std::string& bytes, Figure& ended) {
+// `bytes`, then Ctrl-C: how long the bytes took to write, and from the Ctrl-C's write until
+// the editor has ended.
+struct Interrupt {
+    Figure written, ended;
+};
+
+bool measure_interrupt(const Settings& settings, const std::string& bytes, Interrupt& figures) {
     test::TempDir dir;
     auto run = editor_in_first_field(settings, dir);
     if (!run) return false;
     const int limit = settings.limit_ms();
     const auto start = Clock::now();
-    if (!run->send_within(bytes, limit)) {
-        ended.over = true;
+    const bool written = run->send_within(bytes, limit);
+    figures.written = {ms_since(start), !written};
+    if (!written) {
+        figures.ended.over = true;
         return true;
     }
     const auto interrupted = Clock::now();
     run->send(CTRL_C);
     const bool exited = run->wait_exit(std::max(1, limit - int(ms_since(start))));
-    ended = {ms_since(interrupted), !exited};
+    figures.ended = {ms_since(interrupted), !exited};
     return true;
 }
 
@@ -155,7 +163,8 @@ int main(int argc, char** argv) {
                                        own_option))
         return 2;
     const int limit = settings.limit_ms();
-    Figure taken, esc_after_read, after_paste, in_flood;
+    Figure taken, esc_after_read;
+    Interrupt after_paste, in_flood;
     const std::string big_paste = PASTE_START + letters(settings.big_paste_bytes()) + PASTE_END;
     if (!measure_paste(settings, taken, esc_after_read) || !measure_interrupt(settings, big_paste, after_paste) ||
         !measure_interrupt(settings, flood(settings.flood_bytes()), in_flood)) {
@@ -166,9 +175,11 @@ int main(int argc, char** argv) {
     std::string paste_name = "paste of " + std::to_string(settings.paste_chars()) + " characters and Esc, to the closing line";
     print_figure(paste_name.c_str(), taken, limit);
     print_figure("  of which from the Esc's read", esc_after_read, limit);
-    std::string big_name = "Ctrl-C after a paste of " + std::to_string(settings.big_paste_bytes() / 1024) + " KiB, to the end";
-    print_figure(big_name.c_str(), after_paste, limit);
-    std::string flood_name = "Ctrl-C after " + std::to_string(settings.flood_bytes() / 1000) + " kB of random bytes, to the end";
-    print_figure(flood_name.c_str(), in_flood, limit);
+    std::string big_name = "a paste of " + std::to_string(settings.big_paste_bytes() / 1024) + " KiB, written";
+    print_figure(big_name.c_str(), after_paste.written, limit);
+    print_figure("  then Ctrl-C, to the end", after_paste.ended, limit);
+    std::string flood_name = std::to_string(settings.flood_bytes() / 1000) + " kB of random bytes, written";
+    print_figure(flood_name.c_str(), in_flood.written, limit);
+    print_figure("  then Ctrl-C, to the end", in_flood.ended, limit);
     return 0;
 }

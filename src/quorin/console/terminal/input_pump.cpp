@@ -73,25 +73,11 @@ void InputPump::begin(InputHost& host, const TerminalOptions& options, const Ter
 void InputPump::read(int timeout_ms) {
     std::vector<InputEvent> events;
     events.swap(early_);
-    const std::size_t earlier = events.size();
-    time_escapes();
-    long arrived = 0;
-    if (!read_terminal(fd_, decoder_, earlier > 0 ? 0 : timeout_ms, events, arrived)) input_lost();
-    std::vector<InputEvent> fresh(events.begin() + std::ptrdiff_t(earlier), events.end());
-    events.resize(earlier);
-    route_answers(fresh, arrived);
-    events.insert(events.end(), fresh.begin(), fresh.end());
+    read_routing_answers(events.empty() ? timeout_ms : 0, events);
     deliver(events);
 }
 
-void InputPump::take_answers(int timeout_ms) {
-    time_escapes();
-    std::vector<InputEvent> events;
-    long arrived = 0;
-    if (!read_terminal(fd_, decoder_, timeout_ms, events, arrived)) input_lost();
-    route_answers(events, arrived);
-    early_.insert(early_.end(), events.begin(), events.end());
-}
+void InputPump::take_answers(int timeout_ms) { read_routing_answers(timeout_ms, early_); }
 
 void InputPump::await_answers() {
     for (long now = terminal_clock_ms(), wait = host_->leaving_wait_ms(now); wait > 0;
@@ -134,12 +120,19 @@ void InputPump::time_escapes() {
     decoder_.escape_delay_ms = awaited ? std::max(escape_delay_ms_, KEY_SEQUENCE_TIMEOUT_MS) : escape_delay_ms_;
 }
 
-// Hands the answers among `events` to the host and leaves the rest.
-void InputPump::route_answers(std::vector<InputEvent>& events, long arrived_ms) {
-    auto answer = [](const InputEvent& event) { return event.kind == InputKind::ANSWER; };
-    for (const InputEvent& event : events)
-        if (answer(event)) host_->answered(event.answer, arrived_ms);
-    events.erase(std::remove_if(events.begin(), events.end(), answer), events.end());
+// Reads what has come (waiting up to `timeout_ms`), hands the answers to the host as they
+// are read and appends the other events to `events`.
+void InputPump::read_routing_answers(int timeout_ms, std::vector<InputEvent>& events) {
+    time_escapes();
+    std::vector<InputEvent> fresh;
+    long arrived = 0;
+    if (!read_terminal(fd_, decoder_, timeout_ms, fresh, arrived)) input_lost();
+    for (const InputEvent& event : fresh) {
+        if (event.kind == InputKind::ANSWER)
+            host_->answered(event.answer, arrived);
+        else
+            events.push_back(event);
+    }
     time_escapes();
 }
 

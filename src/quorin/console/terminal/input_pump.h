@@ -79,7 +79,7 @@ public:
 
 private:
     void time_escapes();
-    void route_answers(std::vector<InputEvent>& events, long arrived_ms);
+    void read_routing_answers(int timeout_ms, std::vector<InputEvent>& events);
     void deliver(const std::vector<InputEvent>& events);
     bool act_on_own_key(KeyCode key, std::vector<std::uint8_t>& queued);
     [[noreturn]] void input_lost();
