@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <quorin/console/cp437.h>
@@ -62,6 +63,7 @@ protected:
         EXPECT_TRUE(run_->modes_restored());
         EXPECT_FALSE(run_->alt_screen());
         EXPECT_TRUE(run_->cursor_shown());
+        EXPECT_EQ(run_->mouse_mode(), 0) << "mouse reporting off";
     }
 
     std::unique_ptr<PtyProgram> run_;
@@ -135,7 +137,7 @@ TEST_F(Termcheck, EveryKeyArrivesAsItsDosCodes) {
 }
 
 TEST_F(Termcheck, EscAloneAndUnknownSequencesDroppedWhole) {
-    start();
+    start_args({"keys"});  // the mouse not asked for
     expect_key("\x1b", "1B");
     // A mouse report, focus reports and an unknown key reach the program as nothing at all:
     // the next key shown is the 'q' after them, numbered as the very next key.
@@ -198,6 +200,7 @@ TEST_F(Termcheck, ContinueAfterAStopFromOutsideTakesTheTerminalAgain) {
     EXPECT_EQ(run_->modes().c_lflag & (ICANON | ECHO), 0u);
     EXPECT_EQ(run_->cell(2, 1).glyph, cp437_utf8(65));
     expect_key("c", "63");
+    EXPECT_NE(run_->mouse_mode(), 0) << "mouse reporting on again";
 }
 
 // Crashes, a stack overflow among them (its handler runs on a stack of its own).
@@ -253,6 +256,51 @@ TEST_F(Termcheck, StopThatNoShellCouldContinueDoesNotHappen) {
     EXPECT_TRUE(run_->alt_screen());
     EXPECT_FALSE(run_->modes_restored());
     EXPECT_EQ(run_->cell(2, 1).glyph, cp437_utf8(65));
+}
+
+// The terminal itself reports the mouse (libvterm, in the SGR form the presenter asks for): each
+// event arrives in order with the keys, on the screen cell it happened on, also through the
+// view of a larger terminal, where the picture is centred and clicks on its surround are none.
+TEST_F(Termcheck, MouseEventsArriveWithTheirScreenCells) {
+    start();
+    EXPECT_EQ(run_->mouse_mode(), 2) << "presses, releases and drags";
+    EXPECT_NE(run_->output().find("\x1b[?1006h"), std::string::npos) << "in the SGR form";
+    int key_row = 24;  // where the terminal shows the screen's row 24
+    auto expect_event = [&](const std::function<void()>& act, const std::string& codes) {
+        act();
+        ++keys_;
+        const std::string expected = "KEY " + std::to_string(keys_) + ": " + codes + " ";
+        EXPECT_TRUE(run_->wait_for_text(expected, TIMEOUT_MS, key_row)) << "expected " << expected << "\n"
+                                                                       << run_->screen_text();
+    };
+    expect_event([&] { run_->mouse_move(4, 9); run_->mouse_button(1, true); }, "00 E0 04 09");
+    expect_event([&] { run_->mouse_move(5, 12); }, "00 E2 05 0C");
+    expect_event([&] { run_->mouse_button(1, false); }, "00 E1 05 0C");
+    expect_key("q", "71");
+    expect_event([&] { run_->mouse_move(24, 79); run_->mouse_button(3, true); }, "00 E6 18 4F");
+    expect_event([&] { run_->mouse_button(3, false); }, "00 E7 18 4F");
+    expect_event([&] { run_->mouse_button(5, true); }, "00 EA 18 4F");
+    expect_event([&] { run_->mouse_button(4, true); }, "00 E9 18 4F");
+
+    run_->resize(31, 100);  // the picture from row 3, column 10
+    key_row = 27;
+    ASSERT_TRUE(run_->wait_for_text("QUORIN TERMCHECK", TIMEOUT_MS, 11)) << run_->screen_text();
+    run_->click(1, 5);   // the surround: nothing
+    run_->click(28, 5);
+    expect_event([&] { run_->mouse_move(3, 10); run_->mouse_button(1, true); }, "00 E0 00 00");
+    expect_event([&] { run_->mouse_button(1, false); }, "00 E1 00 00");
+    expect_event([&] { run_->mouse_move(27, 89); run_->mouse_button(1, true); }, "00 E0 18 4F");
+}
+
+// QUORIN_NO_MOUSE leaves the mouse to the terminal: reporting is never turned on.
+TEST_F(Termcheck, NoMouseInTheEnvironmentLeavesTheMouseToTheTerminal) {
+    PtyProgram::Options options = termcheck();
+    options.env = {{"QUORIN_NO_MOUSE", "1"}};
+    start(options);
+    EXPECT_EQ(run_->mouse_mode(), 0);
+    EXPECT_EQ(run_->output().find("\x1b[?1000h"), std::string::npos);
+    run_->send("\x1b[<0;5;5M");  // a report all the same, as a terminal left reporting by another program
+    expect_key("a", "61");
 }
 
 TEST_F(Termcheck, ControlKeysArriveAsKeysWhenThePresenterLeavesThemAlone) {

@@ -7,18 +7,22 @@
 // hold attribute (row - 8) x 16 + col with the letter 'X'; row 24 shows "KEY <n>: <hex bytes>"
 // for the n-th key and the clock "HH:MM:SS" at column 72. The cursor stands after the key text.
 //
+// The mouse is reported too: an event shows as its four bytes, 00, its scan byte (E0 for the
+// left button going down), the row and the column.
+//
 // Keys: Ctrl-X ends (status 0, "termcheck: done" on standard output after the terminal is
 // back); Ctrl-G rings the speaker; Ctrl-A hides the cursor, any other key shows it again.
 // Argument "abort" makes the first key crash the program with SIGABRT, "segv" with SIGSEGV,
 // "overflow" with a stack overflow (SIGSEGV with no stack left); "exit" makes the first key end
 // it through exit(5) without pc_leave. Ctrl-Z suspends and Ctrl-L repaints, except with the
-// argument "keys", where both arrive as keys like any other. The argument is shown on
-// row 24 at start.
+// argument "keys", where both arrive as keys like any other and the mouse is not reported. The
+// argument is shown on row 24 at start.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include <quorin/console/keyboard.h>
 #include <quorin/console/pc.h>
 #include <quorin/console/terminal/terminal_presenter.h>
 
@@ -60,8 +64,14 @@ std::string read_key(int& shown_second) {
     std::snprintf(text, sizeof text, "%02X", first);
     std::string codes = text;
     if (first == 0) {
-        std::snprintf(text, sizeof text, " %02X", dos_read_key());
+        const std::uint8_t scan = dos_read_key();
+        std::snprintf(text, sizeof text, " %02X", scan);
         codes += text;
+        // A mouse event: its cell follows.
+        for (int i = 0; i < 2 && key_is_mouse(KeyCode(256 + scan)); ++i) {
+            std::snprintf(text, sizeof text, " %02X", dos_read_key());
+            codes += text;
+        }
     }
     return codes;
 }
@@ -94,7 +104,7 @@ void ring() {
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     TerminalOptions options;
-    options.suspend = options.repaint = mode != "keys";
+    options.suspend = options.repaint = options.mouse = mode != "keys";
     std::string message;
     if (terminal_start(message, options) != 0) {
         std::fprintf(stderr, "quorin-termcheck: %s\n", message.c_str());

@@ -34,6 +34,7 @@ struct PtyCallbacks {
         auto* self = static_cast<PtyProgram*>(user);
         if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
         if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen_ = value->boolean != 0;
+        if (prop == VTERM_PROP_MOUSE) self->mouse_mode_ = value->number;
         return 1;
     }
     static int bell(void* user) {
@@ -193,10 +194,31 @@ void PtyProgram::feed(const char* bytes, std::size_t length) {
     vterm_input_write(vt_, bytes, length);
     vterm_screen_flush_damage(screen_);
     // Answers to the program's queries (cursor position, device attributes) go back to it.
+    send_terminal_output();
+}
+
+// What the emulated terminal sends of its own accord (answers, mouse reports) goes to the program.
+void PtyProgram::send_terminal_output() {
     char reply[256];
     while (std::size_t n = vterm_output_read(vt_, reply, sizeof reply)) {
         if (write(master_, reply, n) < 0) break;
     }
+}
+
+void PtyProgram::mouse_move(int row, int col) {
+    vterm_mouse_move(vt_, row, col, VTERM_MOD_NONE);
+    send_terminal_output();
+}
+
+void PtyProgram::mouse_button(int button, bool pressed) {
+    vterm_mouse_button(vt_, button, pressed, VTERM_MOD_NONE);
+    send_terminal_output();
+}
+
+void PtyProgram::click(int row, int col) {
+    mouse_move(row, col);
+    mouse_button(1, true);
+    mouse_button(1, false);
 }
 
 long long PtyProgram::clock_us() { return now_us(); }

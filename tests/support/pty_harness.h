@@ -88,6 +88,15 @@ public:
     // The same, giving up after `timeout_ms` (a program that no longer reads, or reads slowly):
     // returns whether every byte went.
     bool send_within(const std::string& bytes, int timeout_ms);
+    // The mouse, as the terminal itself reports it to the program once the program has asked it
+    // to: the pointer moved to the cell (row, col), from 0; button 1 (left), 2 (middle) or 3
+    // (right) pressed or released, 4 and 5 the wheel turned up and down; a click of the left
+    // button at a cell. Nothing is sent while the program has not turned reporting on.
+    void mouse_move(int row, int col);
+    void mouse_button(int button, bool pressed);
+    void click(int row, int col);
+    // How the terminal reports the mouse now: 0 not at all (libvterm's VTERM_PROP_MOUSE).
+    int mouse_mode() const { return mouse_mode_; }
     // Whether the program has read every byte typed at it so far.
     bool typed_taken() const;
 
@@ -142,6 +151,7 @@ public:
 
 private:
     void feed(const char* bytes, std::size_t length);
+    void send_terminal_output();
     bool read_available(int timeout_ms);
     void reap(bool block);
 
@@ -160,6 +170,7 @@ private:
     int cursor_row_ = 0, cursor_col_ = 0;
     bool cursor_visible_ = true;
     bool alt_screen_ = false;
+    int mouse_mode_ = 0;
     int bells_ = 0;
     long throttle_bps_ = 0;
     long long throttle_start_us_ = 0, throttle_taken_ = 0, last_output_us_ = 0;

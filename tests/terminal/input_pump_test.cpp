@@ -15,6 +15,7 @@
 #include <quorin/console/keyboard.h>
 #include <quorin/console/pc.h>
 #include <quorin/console/terminal/output_pacing.h>
+#include <quorin/console/terminal/viewport.h>
 
 namespace quorin {
 namespace {
@@ -28,6 +29,14 @@ public:
     bool answer_awaited(long now_ms) const override { return pacing.answer_awaited(now_ms); }
     long leaving_wait_ms(long now_ms) const override { return pacing.leaving_wait_ms(now_ms); }
     bool keys_shown() const override { return true; }
+    // The picture shown from the terminal's row 2, column 5, as on a terminal of 29 x 90.
+    bool screen_cell(int row, int col, MouseCell& cell) const override {
+        const TerminalView view{0, 0, SCREEN_ROWS, SCREEN_COLS, 2, 5};
+        int screen_row = 0, screen_col = 0;
+        if (!viewport_screen_cell(view, row, col, screen_row, screen_col)) return false;
+        cell = {std::int16_t(screen_row), std::int16_t(screen_col)};
+        return true;
+    }
     void suspend() override { actions += "suspend(" + queued() + ") "; }
     void repaint() override { actions += "repaint "; }
 
@@ -52,6 +61,7 @@ protected:
         options.interrupt = record_interrupt;
         options.suspend = true;
         options.repaint = true;
+        options.mouse = true;
         pump.begin(recorder, options, TerminalCapabilities{}, terminal_[0]);
     }
     void TearDown() override {
@@ -97,6 +107,16 @@ TEST_F(InputPumpTest, PresenterKeysActWhenReadAndTheInterruptThrowsAwayWhatCameB
         EXPECT_EQ(recorder.actions, c.actions);
         EXPECT_EQ(RecordingHost::queued(), c.input_after);
     }
+}
+
+// Mouse events go into pc.input in order with the keys, on the screen cell their terminal cell
+// shows; one on the surround of the picture is dropped.
+TEST_F(InputPumpTest, MouseEventsComeInOrderWithKeysOnTheirScreenCells) {
+    terminal_sends("a\x1b[<0;6;3Mb\x1b[<0;1;1M\x1b[<65;85;27Mc");
+    pump.read(0);
+    const std::string expected = std::string("a") + '\0' + char(0xE0) + '\0' + '\0' + "b" + '\0' + char(0xEA) +
+                                 char(24) + char(79) + "c";
+    EXPECT_EQ(RecordingHost::queued(), expected);
 }
 
 // While the program works through queued keys, an interrupt typed meanwhile acts at its next

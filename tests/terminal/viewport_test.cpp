@@ -87,3 +87,41 @@ TEST(Viewport, TooSmallMessageFitsTheTerminal) {
 
 }  // namespace
 }  // namespace quorin
+
+namespace quorin {
+namespace {
+
+// A mouse event's terminal cell as a screen cell, through the views the terminal sizes give.
+TEST(Viewport, TerminalCellsAsScreenCells) {
+    struct {
+        TerminalView view;
+        int row, col;              // the terminal's cell
+        bool shown;
+        int screen_row, screen_col;
+    } cases[] = {
+        {{0, 0, 25, 80, 0, 0}, 0, 0, true, 0, 0},
+        {{0, 0, 25, 80, 0, 0}, 24, 79, true, 24, 79},
+        {{0, 0, 25, 80, 0, 0}, 25, 10, false, 0, 0},      // below the picture
+        {{0, 0, 25, 80, 9, 26}, 9, 26, true, 0, 0},       // centred on 43 x 132
+        {{0, 0, 25, 80, 9, 26}, 33, 105, true, 24, 79},
+        {{0, 0, 25, 80, 9, 26}, 8, 30, false, 0, 0},      // the surround
+        {{0, 0, 25, 80, 9, 26}, 20, 106, false, 0, 0},
+        {{0, 0, 25, 80, 9, 26}, 20, 25, false, 0, 0},
+        {{1, 0, 24, 80, 0, 0}, 0, 5, true, 1, 5},         // 80 x 24 scrolled down a row
+        {{15, 40, 10, 40, 0, 0}, 9, 39, true, 24, 79},    // 40 x 10 at the bottom right
+        {{15, 40, 10, 40, 0, 0}, 10, 0, false, 0, 0},
+        {{0, 7, 20, 60, 0, 0}, 3, 0, true, 3, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        int row = 0, col = 0;
+        EXPECT_EQ(viewport_screen_cell(c.view, c.row, c.col, row, col), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(row, c.screen_row);
+            EXPECT_EQ(col, c.screen_col);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorin

@@ -19,6 +19,7 @@ TerminalOptions program_terminal_options(void (*interrupt)()) {
     options.interrupt = interrupt;
     options.suspend = true;
     options.repaint = true;
+    options.mouse = true;
     return options;
 }
 

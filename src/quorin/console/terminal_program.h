@@ -17,7 +17,7 @@ constexpr int PROGRAM_STATUS_INTERRUPTED = 130;
 [[noreturn]] void program_interrupted();
 
 // The presenter's options for an interactive program: Ctrl-Z suspends, Ctrl-L repaints, Ctrl-C
-// calls `interrupt`.
+// calls `interrupt`, the mouse is reported (unless QUORIN_NO_MOUSE is set).
 TerminalOptions program_terminal_options(void (*interrupt)() = program_interrupted);
 
 // Starts the terminal presenter with `options` (terminal_start), then the user's settings of the

@@ -122,4 +122,11 @@ void FrameSender::measure() {
     }
 }
 
+bool FrameSender::screen_cell(int row, int col, MouseCell& cell) const {
+    int screen_row = 0, screen_col = 0;
+    if (too_small_ || !viewport_screen_cell(view_, row, col, screen_row, screen_col)) return false;
+    cell = {std::int16_t(screen_row), std::int16_t(screen_col)};
+    return true;
+}
+
 }  // namespace quorin

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include <quorin/console/keyboard.h>
 #include <quorin/console/terminal/capabilities.h>
 #include <quorin/console/terminal/key_decoder.h>
 #include <quorin/console/terminal/output_pacing.h>
@@ -58,6 +59,9 @@ public:
     void repaint() { repaint_pending_ = true; }
     // Whether the terminal is too small for the picture (a message shows instead).
     bool too_small() const { return too_small_; }
+    // The screen cell that the terminal's cell (row, col), from 0, shows now; false when it
+    // shows none (the surround of the picture, or a message in its place).
+    bool screen_cell(int row, int col, MouseCell& cell) const;
 
     // The answers to the requests sent with frames: an answer of `answer`'s kind came at
     // `arrived_ms`; whether one is awaited at `now_ms`; how long those owed are worth waiting

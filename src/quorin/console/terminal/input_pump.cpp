@@ -66,6 +66,7 @@ void InputPump::begin(InputHost& host, const TerminalOptions& options, const Ter
     options_ = options;
     fd_ = fd;
     for (const auto& [sequence, key] : caps.keys) key_decoder_add(decoder_, sequence, key);
+    decoder_.mouse_reports = options.mouse;
     escape_delay_ms_ = key_escape_delay(std::getenv("ESCDELAY"));
     decoder_.escape_delay_ms = escape_delay_ms_;
 }
@@ -84,7 +85,8 @@ void InputPump::await_answers() {
          now = terminal_clock_ms(), wait = host_->leaving_wait_ms(now))
         take_answers(int(wait));
     std::vector<std::uint8_t> bytes;
-    for (const InputEvent& event : early_) key_to_dos(event.key, bytes);
+    for (const InputEvent& event : early_)
+        if (event.kind != InputKind::MOUSE) key_to_dos(event.key, bytes);  // the mouse means nothing now
     pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
     early_.clear();
 }
@@ -149,12 +151,25 @@ void InputPump::deliver(const std::vector<InputEvent>& events) {
             case InputKind::PASTE:
                 if (host_->keys_shown()) key_to_dos(event.key, bytes);
                 break;
-            case InputKind::ANSWER:  // routed to the host as they were read
             case InputKind::MOUSE:
+                deliver_mouse(event, bytes);
+                break;
+            case InputKind::ANSWER:  // routed to the host as they were read
                 break;
         }
     }
     pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+}
+
+// A mouse event goes into pc.input after the keys read before it, with the screen cell of the
+// terminal's cell it happened on; one outside the picture, or while the picture is not shown,
+// is dropped.
+void InputPump::deliver_mouse(const InputEvent& event, std::vector<std::uint8_t>& queued) {
+    MouseCell cell;
+    if (!host_->keys_shown() || !host_->screen_cell(event.row, event.col, cell)) return;
+    pc.input.insert(pc.input.end(), queued.begin(), queued.end());
+    queued.clear();
+    pc_mouse(event.key, cell.row, cell.col);
 }
 
 // Acts on `key` when it is one of the presenter's own keys that the program asked for: the

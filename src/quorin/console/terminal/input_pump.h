@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <quorin/console/keyboard.h>
 #include <quorin/console/terminal/capabilities.h>
 #include <quorin/console/terminal/key_decoder.h>
 #include <quorin/console/terminal/terminal_presenter.h>
@@ -36,6 +37,8 @@ public:
     // Whether the user can see keys land: false while the terminal is too small to show the
     // picture, when keys are dropped.
     virtual bool keys_shown() const = 0;
+    // The screen cell that the terminal's cell (row, col), from 0, shows; false for none.
+    virtual bool screen_cell(int row, int col, MouseCell& cell) const = 0;
     // Ctrl-Z and Ctrl-L, when the program asked for them.
     virtual void suspend() = 0;
     virtual void repaint() = 0;
@@ -82,6 +85,7 @@ private:
     void read_routing_answers(int timeout_ms, std::vector<InputEvent>& events);
     void deliver(const std::vector<InputEvent>& events);
     bool act_on_own_key(KeyCode key, std::vector<std::uint8_t>& queued);
+    void deliver_mouse(const InputEvent& event, std::vector<std::uint8_t>& queued);
     [[noreturn]] void input_lost();
 
     InputHost* host_ = nullptr;

@@ -16,6 +16,10 @@ constexpr std::size_t MAX_SEQUENCE = 64;  // longer sequences are nobody's key: 
 constexpr char PASTE_START[] = "\x1b[200~";
 constexpr char PASTE_END[] = "\x1b[201~";
 constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
+constexpr char MOUSE_SGR_START[] = "\x1b[<";
+constexpr char MOUSE_X10_START[] = "\x1b[M";
+// How long after a pause cut a mouse report its tail is still looked for (a link that stalls).
+constexpr long REPORT_TAIL_WAIT_MS = 2000;
 
 // Keys that terminals send as sequences, with their codes plain and with Shift, Ctrl and Alt
 // held, as the PC's enhanced keyboard reports them.
@@ -256,6 +260,14 @@ void after_escape(Step& s, std::uint8_t byte) {
     if (utf8_length(byte) > 0) s.enter(DecoderState::ALT_CHARACTER, std::string(1, char(byte)));
 }
 
+// The introducer of a mouse report is complete ("ESC [ <" or "ESC [ M", in `pending`): its
+// bytes follow.
+void mouse_begin(Step& s) {
+    const bool sgr = s.d.pending == MOUSE_SGR_START;
+    s.enter(sgr ? DecoderState::MOUSE_SGR : DecoderState::MOUSE_X10);
+    mouse_report_begin(s.d.mouse);
+}
+
 void emit_sequence(Step& s, KeyCode key) {
     s.enter(DecoderState::GROUND);
     if (key != 0) s.key(key);
@@ -283,11 +295,7 @@ void in_sequence(Step& s, std::uint8_t byte) {
         return s.answer(TerminalAnswer::STATUS);
     }
     const bool csi = d.pending[1] == '[';
-    if (csi && d.pending == "\x1b[M") {  // old mouse report: three raw bytes follow
-        s.enter(DecoderState::MOUSE_BYTES);
-        d.mouse_bytes_left = 3;
-        return;
-    }
+    if (csi && (d.pending == MOUSE_SGR_START || d.pending == MOUSE_X10_START)) return mouse_begin(s);
     if (csi && d.pending == "\x1b[[") return;  // Linux console function key: one more byte
     const bool final = byte >= 0x40 || (csi && byte == '$');
     if (!final) {
@@ -311,9 +319,45 @@ void after_escape_o(Step& s, std::uint8_t byte) {
     in_sequence(s, byte);
 }
 
-// MOUSE_BYTES: a raw byte of an old-style mouse report.
-void in_mouse_bytes(Step& s) {
-    if (--s.d.mouse_bytes_left == 0) s.enter(DecoderState::GROUND);
+// MOUSE_SGR and MOUSE_X10: a byte of a mouse report, handed out when it is complete and asked
+// for.
+void in_mouse_report(Step& s, std::uint8_t byte) {
+    MouseReport report;
+    const MouseStep step = s.d.state == DecoderState::MOUSE_SGR ? mouse_sgr_byte(s.d.mouse, byte, report)
+                                                                : mouse_x10_byte(s.d.mouse, byte, report);
+    if (step == MouseStep::MORE) return;
+    s.enter(DecoderState::GROUND);
+    if (step == MouseStep::CUT) return ground(s, byte);
+    if (step == MouseStep::DONE && s.d.mouse_reports) s.events.push_back(InputEvent::mouse(report));
+}
+
+// AFTER_ESC_KEY: the byte after an Esc key that the delay gave out. A terminal whose link
+// paused after the Esc of a mouse report sends its rest next, "[" first.
+void after_esc_key(Step& s, std::uint8_t byte) {
+    if (byte == '[') return s.enter(DecoderState::REPORT_REST);
+    s.enter(DecoderState::GROUND);
+    ground(s, byte);
+}
+
+// REPORT_REST: the byte that came with that "[" (a pause in between gives out the "[" alone):
+// "<" or "M" make it the rest of a mouse report, anything else makes the "[" a key.
+void report_rest(Step& s, std::uint8_t byte) {
+    if (byte == '<' || byte == 'M') {
+        s.d.pending = byte == '<' ? MOUSE_SGR_START : MOUSE_X10_START;
+        return mouse_begin(s);
+    }
+    s.enter(DecoderState::GROUND);
+    s.key('[');
+    ground(s, byte);
+}
+
+// REPORT_TAIL and REPORT_TAIL_MORE: the rest of an SGR mouse report cut by a pause, digits and
+// ";" up to its final "M" or "m", dropped as far as it comes in one piece; the first other byte
+// is decoded afresh.
+void in_report_tail(Step& s, std::uint8_t byte) {
+    if ((byte >= '0' && byte <= '9') || byte == ';') return s.enter(DecoderState::REPORT_TAIL_MORE);
+    s.enter(DecoderState::GROUND);
+    if (byte != 'M' && byte != 'm') ground(s, byte);
 }
 
 // CHARACTER, ALT_CHARACTER and PASTE_CHARACTER: a byte after the first of a UTF-8 character.
@@ -373,7 +417,12 @@ void decode_byte(Step& s, std::uint8_t byte) {
         case DecoderState::CHARACTER:
         case DecoderState::ALT_CHARACTER:
         case DecoderState::PASTE_CHARACTER: return in_character(s, byte);
-        case DecoderState::MOUSE_BYTES: return in_mouse_bytes(s);
+        case DecoderState::MOUSE_SGR:
+        case DecoderState::MOUSE_X10: return in_mouse_report(s, byte);
+        case DecoderState::AFTER_ESC_KEY: return after_esc_key(s, byte);
+        case DecoderState::REPORT_REST: return report_rest(s, byte);
+        case DecoderState::REPORT_TAIL:
+        case DecoderState::REPORT_TAIL_MORE: return in_report_tail(s, byte);
         case DecoderState::PASTE: return paste(s, byte);
         case DecoderState::PASTE_ESCAPE: return paste_marker(s, byte);
     }
@@ -400,7 +449,6 @@ long key_escape_delay(const char* escdelay) {
 void key_decoder_clear(KeyDecoder& decoder) {
     decoder.state = DecoderState::GROUND;
     decoder.pending.clear();
-    decoder.mouse_bytes_left = 0;
 }
 
 void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode key) {
@@ -417,16 +465,27 @@ void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<I
 void key_decode_pause(KeyDecoder& d, long elapsed_ms, std::vector<InputEvent>& events) {
     const long limit = key_decoder_pause_limit(d);
     if (limit < 0 || elapsed_ms < limit) return;
-    if (d.state == DecoderState::ESCAPE) events.push_back(InputEvent::typed(ESC));
-    if (d.state == DecoderState::ESCAPE_O) events.push_back(InputEvent::typed(KC_ALT_O));
+    const DecoderState was = d.state;
+    if (was == DecoderState::ESCAPE) events.push_back(InputEvent::typed(ESC));
+    if (was == DecoderState::ESCAPE_O) events.push_back(InputEvent::typed(KC_ALT_O));
+    if (was == DecoderState::REPORT_REST) events.push_back(InputEvent::typed('['));
     key_decoder_clear(d);
+    // What a pause cuts from a mouse report may still come.
+    if (was == DecoderState::ESCAPE) d.state = DecoderState::AFTER_ESC_KEY;
+    if (was == DecoderState::MOUSE_SGR) d.state = DecoderState::REPORT_TAIL;
 }
 
 long key_decoder_pause_limit(const KeyDecoder& d) {
-    if (d.state == DecoderState::GROUND) return -1;
-    if (in_paste(d.state)) return KEY_PASTE_TIMEOUT_MS;
-    if (d.state == DecoderState::ESCAPE || d.state == DecoderState::ESCAPE_O) return d.escape_delay_ms;
-    return KEY_SEQUENCE_TIMEOUT_MS;
+    switch (d.state) {
+        case DecoderState::GROUND:
+        case DecoderState::AFTER_ESC_KEY: return -1;  // nothing pending: only the next byte tells
+        case DecoderState::ESCAPE:
+        case DecoderState::ESCAPE_O: return d.escape_delay_ms;
+        case DecoderState::REPORT_REST:
+        case DecoderState::REPORT_TAIL_MORE: return 0;  // only what came with the byte before
+        case DecoderState::REPORT_TAIL: return REPORT_TAIL_WAIT_MS;
+        default: return in_paste(d.state) ? KEY_PASTE_TIMEOUT_MS : KEY_SEQUENCE_TIMEOUT_MS;
+    }
 }
 
 void key_decode_read(KeyDecoder& d, const std::uint8_t* bytes, std::size_t count, long read_ms,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <quorin/console/terminal/mouse_report.h>
 #include <quorin/console/types.h>
 
 namespace quorin {
@@ -39,12 +40,17 @@ enum class TerminalAnswer {
 
 struct InputEvent {
     InputKind kind = InputKind::KEY;
-    KeyCode key = 0;                                // KEY and PASTE: the key, the character
+    KeyCode key = 0;                                // KEY and PASTE: the key, the character;
+                                                    // MOUSE: the event (a KC_MOUSE_ code)
     TerminalAnswer answer = TerminalAnswer::STATUS;  // ANSWER
+    int row = 0, col = 0;                           // MOUSE: the terminal's cell, from 0
 
     static InputEvent typed(KeyCode key) { return {InputKind::KEY, key}; }
     static InputEvent pasted(KeyCode character) { return {InputKind::PASTE, character}; }
     static InputEvent answered(TerminalAnswer answer) { return {InputKind::ANSWER, 0, answer}; }
+    static InputEvent mouse(const MouseReport& report) {
+        return {InputKind::MOUSE, report.event, TerminalAnswer::STATUS, report.row, report.col};
+    }
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -57,7 +63,12 @@ enum class DecoderState {
     SEQUENCE,         // "ESC [" or "ESC O" and its parameters, up to the final byte
     CHARACTER,        // a UTF-8 character begun
     ALT_CHARACTER,    // a UTF-8 character begun right after Esc: Alt and a key of no code, dropped
-    MOUSE_BYTES,      // the raw bytes of an old-style mouse report, skipped
+    MOUSE_SGR,        // a mouse report "ESC [ <" up to its final "M" or "m"
+    MOUSE_X10,        // a mouse report "ESC [ M" and its three raw bytes
+    AFTER_ESC_KEY,    // an Esc key given by the delay: the rest of a mouse report may follow
+    REPORT_REST,      // "[" after that Esc: "<" or "M" with it is the report's rest
+    REPORT_TAIL,      // a mouse report cut by a pause: its tail, when it comes, is dropped
+    REPORT_TAIL_MORE, // that tail, as far as it comes in one piece
     PASTE,            // between the markers of a bracketed paste
     PASTE_ESCAPE,     // an Esc inside a paste: its end marker, an answer, or pasted text
     PASTE_CHARACTER,  // a UTF-8 character begun inside a paste
@@ -67,7 +78,10 @@ struct KeyDecoder {
     DecoderState state = DecoderState::GROUND;
     std::string pending;                         // bytes of the unfinished sequence or character
     std::map<std::string, KeyCode> key_strings;  // terminal-specific sequences (terminfo)
-    int mouse_bytes_left = 0;                    // in MOUSE_BYTES: raw bytes still to skip
+    // Whether the presenter asked for mouse reports: they are MOUSE events; otherwise they are
+    // read to their end and dropped, as are reports in a form it did not ask for.
+    bool mouse_reports = false;
+    MouseReader mouse;                           // the mouse report being read
     long escape_delay_ms = KEY_ESCAPE_DELAY_MS;
     // For key_decode_read and key_decode_seen_empty: when the last bytes were read, and when
     // the input was last seen empty (milliseconds on the caller's clock).
@@ -87,9 +101,13 @@ void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode k
 
 // Feeds one byte that arrived `elapsed_ms` after the previous one and appends the events it
 // completes to `events`: keys as characters (code page 437 for UTF-8 input) or extended keys
-// (256 + scan code), the characters of a bracketed paste, the terminal's answers. Unknown
-// sequences, mouse and focus reports are dropped whole. A bracketed paste gives its printable
-// characters only: no control character in it is a key.
+// (256 + scan code), the characters of a bracketed paste, the terminal's answers, the mouse
+// reports when they are asked for. Unknown sequences, focus reports and mouse reports of
+// another form (urxvt's, UTF-8 coordinates) are dropped whole, and so is the rest of a mouse
+// report that a pause cut: an Esc that the delay gave out is followed by the rest of a report
+// only in the same read, and that rest is still the report. A bracketed paste gives its
+// printable characters only: no control character in it is a key. Nothing is allocated for a
+// mouse report.
 void key_decode(KeyDecoder& decoder, std::uint8_t byte, long elapsed_ms, std::vector<InputEvent>& events);
 
 // Tells the decoder that `elapsed_ms` have passed since the last byte with nothing more: a lone

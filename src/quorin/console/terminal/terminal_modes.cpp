@@ -23,6 +23,13 @@ constexpr char ENTER_BYTES[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?7l\x1b[?200
 constexpr char RESTORE_BYTES[] =
     "\x1b[0m\x0f\x1b(B\x1b[H\x1b[2J\x1b[?2004l\x1b[?7h\x1b[?1049l\x1b[0m\x0f\x1b(B\x1b[?25h";
 
+// Mouse reporting, when the program asks for it: presses and releases (1000), moves with a
+// button held (1002), in the SGR form (1006). The UTF-8 (1005) and urxvt (1015) forms, which
+// another program may have left on, are switched off, so that a terminal that knows the SGR
+// form sends it alone. Off again, all three, whenever the terminal is given back.
+constexpr char MOUSE_ON_BYTES[] = "\x1b[?1005l\x1b[?1015l\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr char MOUSE_OFF_BYTES[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
 // Every signal whose default action ends the program, apart from SIGKILL, SIGPIPE and SIGXFSZ
 // (ignored instead) and the real-time signals (added at run time).
 constexpr int ENDING_SIGNALS[] = {
@@ -50,6 +57,7 @@ alignas(16) char alternate_stack[ALTERNATE_STACK_BYTES];
 termios saved_modes{};
 termios raw_modes{};
 bool stop_is_handled = false;
+bool mouse_reporting = false;
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t terminal_changed_mark = 0;
 
@@ -58,15 +66,22 @@ volatile sig_atomic_t terminal_changed_mark = 0;
 // signal ends the program.
 void give_back() {
     if (!terminal_taken) return;
+    if (mouse_reporting) terminal_write(MOUSE_OFF_BYTES, sizeof MOUSE_OFF_BYTES - 1);
     terminal_write(RESTORE_BYTES, sizeof RESTORE_BYTES - 1);
     // At once, not after draining: a stalled terminal must not hold up the way out.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
     terminal_taken = 0;
 }
 
+// The modes of a taken terminal, after the raw input.
+void enter_modes() {
+    terminal_write(ENTER_BYTES, sizeof ENTER_BYTES - 1);
+    if (mouse_reporting) terminal_write(MOUSE_ON_BYTES, sizeof MOUSE_ON_BYTES - 1);
+}
+
 void take_again() {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw_modes);
-    terminal_write(ENTER_BYTES, sizeof ENTER_BYTES - 1);
+    enter_modes();
     terminal_taken = 1;
     terminal_changed_mark = 1;
 }
@@ -154,7 +169,7 @@ void terminal_signals_install() {
     handle(SIGTSTP, on_stop, 0);
 }
 
-bool terminal_take() {
+bool terminal_take(bool mouse) {
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) return false;
     raw_modes = saved_modes;
     // Raw input: every key reaches the program, Ctrl-C, Ctrl-Z and Ctrl-S included, nothing
@@ -163,8 +178,9 @@ bool terminal_take() {
     raw_modes.c_cc[VMIN] = 1;
     raw_modes.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_modes) != 0) return false;
+    mouse_reporting = mouse;
     terminal_taken = 1;
-    terminal_write(ENTER_BYTES, sizeof ENTER_BYTES - 1);
+    enter_modes();
     terminal_changed_mark = 1;  // measure the terminal before the first picture
     return true;
 }

@@ -18,9 +18,10 @@ namespace quorin {
 // The handlers of ending signals and crashes run on an alternate stack.
 void terminal_signals_install();
 
-// Saves the terminal's modes and switches to raw input and the alternate screen. Returns false,
-// with nothing changed, when the modes cannot be read or set.
-bool terminal_take();
+// Saves the terminal's modes and switches to raw input and the alternate screen, and with
+// `mouse` mouse reporting on (until the terminal is given back, and on again whenever it is
+// taken again). Returns false, with nothing changed, when the modes cannot be read or set.
+bool terminal_take(bool mouse = false);
 
 // Puts back everything terminal_take changed. Harmless when already done.
 void terminal_give_back();

@@ -124,6 +124,7 @@ private:
     bool answer_awaited(long now_ms) const override { return frames_.answer_awaited(now_ms); }
     long leaving_wait_ms(long now_ms) const override { return frames_.leaving_wait_ms(now_ms); }
     bool keys_shown() const override { return !frames_.too_small(); }
+    bool screen_cell(int row, int col, MouseCell& cell) const override { return frames_.screen_cell(row, col, cell); }
     void repaint() override { frames_.repaint(); }
     void suspend() override {
         frames_.flush(Moment::DRAWING, Send::NOW);
@@ -180,13 +181,15 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
     }
     ColourMode mode = terminal_colour_mode(caps.colours, environment_switch("NO_COLOR"));
     static TerminalPresenter the_presenter;
+    TerminalOptions taken = options;
+    taken.mouse = options.mouse && !environment_switch("QUORIN_NO_MOUSE");
     terminal_signals_install();
-    if (!terminal_take()) {
+    if (!terminal_take(taken.mouse)) {
         message = "This program needs a terminal: its modes cannot be set.";
         return -1;
     }
     presenter = &the_presenter;
-    presenter->begin(mode, caps, options);
+    presenter->begin(mode, caps, taken);
     std::atexit(leave_at_exit);
     pc.presenter = presenter;
     pc.clock.real = true;

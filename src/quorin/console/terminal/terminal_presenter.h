@@ -27,6 +27,11 @@ struct TerminalOptions {
     // Ctrl-L draws everything again, over whatever another program wrote on the terminal.
     // False: Ctrl-L is key 12.
     bool repaint = false;
+    // The terminal reports the mouse (presses, releases, drags and the wheel) as mouse events
+    // in the key queue, with the screen cell they happened on (console/keyboard.h); off again
+    // on every way out. QUORIN_NO_MOUSE set in the environment keeps it off, so that the
+    // terminal's own selection works as usual. False: the mouse is the terminal's.
+    bool mouse = false;
 };
 
 // Takes over the terminal on standard input and output: reads its capabilities from the

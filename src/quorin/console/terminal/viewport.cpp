@@ -31,6 +31,14 @@ TerminalView viewport(int rows, int cols, const TerminalView& previous, int curs
     return {down.first, across.first, down.length, across.length, down.offset, across.offset};
 }
 
+bool viewport_screen_cell(const TerminalView& view, int row, int col, int& screen_row, int& screen_col) {
+    const int down = row - view.top, across = col - view.left;
+    if (down < 0 || down >= view.rows || across < 0 || across >= view.cols) return false;
+    screen_row = view.row + down;
+    screen_col = view.col + across;
+    return true;
+}
+
 std::vector<std::string> viewport_too_small_lines(int rows, int cols) {
     std::istringstream words("At least " + std::to_string(VIEW_MIN_COLS) + " x " + std::to_string(VIEW_MIN_ROWS) +
                              " needed; the terminal is " + std::to_string(cols) + " x " + std::to_string(rows) + ".");

@@ -22,6 +22,10 @@ bool viewport_usable(int rows, int cols);
 // screen) moves nothing.
 TerminalView viewport(int rows, int cols, const TerminalView& previous, int cursor_row, int cursor_col);
 
+// The screen cell (screen_row, screen_col) that the terminal's cell (row, col), from 0, shows
+// through `view`; false when it shows none (the surround of a centred picture).
+bool viewport_screen_cell(const TerminalView& view, int row, int col, int& screen_row, int& screen_col);
+
 // The message of a terminal too small for the picture: the size needed first, then the size it
 // has, wrapped at word boundaries to `cols` columns and cut after `rows` lines.
 std::vector<std::string> viewport_too_small_lines(int rows, int cols);
