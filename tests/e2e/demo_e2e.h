@@ -55,6 +55,7 @@ protected:
         EXPECT_EQ(run->exit_code(), 130) << run->stderr_text();
         EXPECT_TRUE(run->modes_restored());
         EXPECT_FALSE(run->alt_screen());
+        EXPECT_EQ(run->mouse_mode(), 0);
     }
 
     void leave_program() {
@@ -63,6 +64,7 @@ protected:
         EXPECT_EQ(run->exit_code(), 0) << run->stderr_text();
         EXPECT_TRUE(run->modes_restored());
         EXPECT_FALSE(run->alt_screen());
+        EXPECT_EQ(run->mouse_mode(), 0);
     }
 
     // The glyphs of `width` cells of a row from `col` on.

@@ -29,6 +29,14 @@ TEST_F(DemoE2E, MenuCursorKeysChooseAndEnterOpens) {
     leave_screen_and_program();
 }
 
+// A click on a menu line opens its screen; a click beside the menu lines opens none.
+TEST_F(DemoE2E, AClickOnAMenuLineOpensItsScreen) {
+    run->click(FIRST_ITEM_ROW - 2, ITEM_COL + 6);  // inside the menu, above its lines
+    run->click(FIRST_ITEM_ROW + 4, ITEM_COL + 30);
+    ASSERT_TRUE(run->wait_for_text("Terminal window", WAIT_MS, 0)) << run->screen_text();
+    leave_screen_and_program();
+}
+
 // Ctrl-C leaves the tour from the menu and from a screen whose field is taking keys alike.
 TEST_F(DemoE2E, CtrlCLeavesFromTheMenu) { interrupt_program(); }
 

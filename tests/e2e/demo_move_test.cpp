@@ -78,3 +78,29 @@ TEST_F(DemoMove, MoveKeyIsSwitchedOffAgainInTheMenu) {
 
 }  // namespace
 }  // namespace quorin::test
+
+namespace quorin::test {
+namespace {
+
+// The mouse, as the terminal reports it: window 1 dragged by its title, then sized by its lower
+// right corner; the window moves when the button is released.
+TEST_F(DemoMove, TheMouseDragsAWindowByItsTitleAndSizesItByItsCorner) {
+    run->mouse_move(3, 15);
+    run->mouse_button(1, true);
+    run->mouse_move(4, 18);
+    run->mouse_move(6, 25);
+    run->mouse_button(1, false);
+    ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  6-13, columns 14-43"))
+        << run->screen_text();
+    EXPECT_EQ(run->cell(6, 14).glyph, GLYPH_DOUBLE_TOP_LEFT);
+    run->mouse_move(13, 43);
+    run->mouse_button(1, true);
+    run->mouse_move(16, 46);
+    run->mouse_button(1, false);
+    ASSERT_TRUE(wait_for_cells(CORNERS_ROW, CORNERS_COL, "> window 1: rows  6-16, columns 14-46"))
+        << run->screen_text();
+    leave_screen_and_program();
+}
+
+}  // namespace
+}  // namespace quorin::test

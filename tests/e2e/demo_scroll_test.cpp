@@ -69,3 +69,26 @@ TEST_F(DemoScroll, CursorKeysScrollTheViewAfterTheCursor) {
 
 }  // namespace
 }  // namespace quorin::test
+
+namespace quorin::test {
+namespace {
+
+// The wheel moves the cursor three rows a turn, and the view after it; a click in the view puts
+// the cursor on the buffer cell clicked.
+TEST_F(DemoScroll, TheWheelScrollsAndAClickPlacesTheCursor) {
+    open_screen(2, "Large buffer");
+    expect_view(0, 0);
+    run->mouse_move(VIEW_ROW + 2, VIEW_COL + 5);
+    for (int i = 0; i < 5; ++i) run->mouse_button(5, true);  // 15 rows down
+    ASSERT_TRUE(run->wait_for_text("cursor at buffer row 15, column   0", WAIT_MS, 18)) << run->screen_text();
+    expect_view(6, 0);
+    run->mouse_button(4, true);
+    ASSERT_TRUE(run->wait_for_text("cursor at buffer row 12, column   0", WAIT_MS, 18)) << run->screen_text();
+    run->click(VIEW_ROW + 3, VIEW_COL + 7);
+    ASSERT_TRUE(run->wait_for_text("cursor at buffer row  9, column   7", WAIT_MS, 18)) << run->screen_text();
+    expect_view(6, 0);
+    leave_screen_and_program();
+}
+
+}  // namespace
+}  // namespace quorin::test

@@ -68,12 +68,14 @@ inline void pass_banner_to_first_prompt(PtyProgram& run) {
     ASSERT_TRUE(run.wait_for_text(FIRST_PROMPT, WAIT_MS, PROMPT_ROW)) << run.screen_text();
 }
 
-// The program ended by itself with `status`, and the shell has its terminal back.
+// The program ended by itself with `status`, and the shell has its terminal back, the mouse
+// reporting off.
 inline void expect_ended_with(PtyProgram& run, int status) {
     ASSERT_TRUE(run.wait_exit(WAIT_MS)) << run.screen_text();
     EXPECT_EQ(run.exit_code(), status) << run.stderr_text();
     EXPECT_TRUE(run.modes_restored());
     EXPECT_FALSE(run.alt_screen());
+    EXPECT_EQ(run.mouse_mode(), 0);
 }
 
 // Waits for the closing line, checks that the file at `path` already holds `expected` (it is

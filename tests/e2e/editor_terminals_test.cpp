@@ -332,10 +332,12 @@ TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
     shell.send("Night");
     ASSERT_TRUE(shell.wait_for_text("[Night ", WAIT_MS, 4)) << shell.screen_text();
 
+    EXPECT_NE(shell.mouse_mode(), 0);
     shell.send("\x1a");
     ASSERT_TRUE(prompt_after_stop(shell)) << shell.screen_text();
     EXPECT_TRUE(shell.modes_restored());
     EXPECT_TRUE(shell.cursor_shown());
+    EXPECT_EQ(shell.mouse_mode(), 0) << "the shell's mouse is the terminal's";
 
     shell.send("fg\r");
     ASSERT_TRUE(shell.wait_for([&] {
@@ -344,11 +346,13 @@ TEST_F(EditorTerminals, CtrlZStopsTheEditorUntilTheShellsFg) {
     }, WAIT_MS)) << shell.screen_text();
     ASSERT_TRUE(shell.wait_for([&] { return shows_page1(shell, 0, 0, 0, 25, 4); }, WAIT_MS)) << shell.screen_text();
     EXPECT_FALSE(shell.modes_restored());  // raw again
+    EXPECT_NE(shell.mouse_mode(), 0);
 
     shell.send(" Owl\x1b");
     ASSERT_TRUE(shell.wait_for_text("Press Any Key To Exit", WAIT_MS)) << shell.screen_text();
     shell.send("q");
     ASSERT_TRUE(program_ended(shell)) << shell.screen_text();
+    EXPECT_EQ(shell.mouse_mode(), 0);
     shell.send("exit\r");
     ASSERT_TRUE(shell.wait_exit(WAIT_MS));
     EXPECT_TRUE(shell.modes_restored());

@@ -108,6 +108,7 @@ TEST_F(EditorFaults, SignalsWhileAFieldIsEditedEndWithoutSavingAndGiveTheTermina
         EXPECT_EQ(file_bytes(cnf()), file);
         EXPECT_TRUE(run->modes_restored());
         EXPECT_FALSE(run->alt_screen());
+        EXPECT_EQ(run->mouse_mode(), 0);
         EXPECT_TRUE(cursor_shown_at_end(run->output()));
         EXPECT_EQ(run->stderr_text(), "");
     }
