@@ -4,7 +4,8 @@
 //
 // The editor runs in a fresh directory (no QUORIN.CNF: it makes a blank one). The program
 // counts the bytes the editor writes for: the banner, the first page after the banner's key,
-// one clock tick, one typed character and PgDn to page 2 (its explode effect included), and
+// one clock tick, one typed character, the move from the first field to the second by Down and
+// by a click of the mouse on it, and PgDn to page 2 (its explode effect included), and
 // records each screen it showed. The same sequence of screens is then replayed, in the same
 // run, by quorin-bench-page-replay through ncurses and through the presenter alone, each
 // drawing the first screen in full and then making the same changes. On page 2 the program
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -124,6 +126,7 @@ struct Steps {
 struct EditorFigures {
     std::size_t start_to_banner = 0;
     Steps steps;
+    std::size_t down_move = 0, click_move = 0;  // field 1 to field 2 of page 1
     std::vector<double> latencies_ms;
     double idle_cpu_s = 0, idle_wall_s = 0;
     long idle_wakeups = 0;
@@ -149,6 +152,27 @@ bool measure_latency(PtyProgram& run, int row, int col, int keys, std::vector<do
         out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return true;
+}
+
+// The bytes of a move from page 1's first field to its second, each starting right after a clock
+// tick: by Down, then (after Up, not counted) by a click of the left button on the second field,
+// reported by the terminal in the form the editor asked for. Both leave the cursor at (5, 22).
+bool measure_moves(const Settings& settings, PtyProgram& run, EditorFigures& f) {
+    auto in_second_field = [&] { return run.cursor_row() == 5 && run.cursor_col() == 22; };
+    auto measure = [&](const char* name, const std::function<void()>& move, std::size_t& bytes) {
+        next_single_digit_tick(run);
+        const std::size_t before = run.output().size();
+        move();
+        if (!run.wait_for(in_second_field, WAIT_MS)) return false;
+        run.pump(30);
+        dump_bytes(settings, name, run, before);
+        bytes = run.output().size() - before;
+        return true;
+    };
+    if (!measure("editor: Down to the second field", [&] { run.send_key(KC_DOWN); }, f.down_move)) return false;
+    run.send_key(KC_UP);
+    if (!run.wait_for([&] { return run.cursor_row() == 4; }, WAIT_MS)) return false;
+    return measure("editor: a click on the second field", [&] { run.click(5, 22); }, f.click_move);
 }
 
 EditorFigures measure_editor(const Settings& settings, const std::string& dir, std::vector<ScreenFrame>& frames) {
@@ -189,6 +213,11 @@ EditorFigures measure_editor(const Settings& settings, const std::string& dir, s
     run.send("a");
     run.wait_for([&] { return run.cursor_col() == 23; }, WAIT_MS);
     f.steps.typed = end_step(settings, "editor: one typed character", run, before, frames);
+
+    if (!measure_moves(settings, run, f)) {
+        f.failure = "the move to the second field did not show:\n" + run.screen_text();
+        return f;
+    }
 
     before = run.output().size();
     run.send_key(KC_PGDN);
@@ -264,6 +293,8 @@ void report(const EditorFigures& f, const Steps& presenter, const Steps& curses,
     print_row("one clock tick", f.steps.tick, presenter.tick, curses.tick);
     print_row("one typed character", f.steps.typed, presenter.typed, curses.typed);
     print_row("PgDn to page 2", f.steps.page_change, presenter.page_change, curses.page_change);
+    std::printf("  %-34s %9zu\n", "Down to the next field", f.down_move);
+    std::printf("  %-34s %9zu\n", "a click on the next field", f.click_move);
     std::printf("  (editor: its own run; presenter and ncurses: the editor's screens replayed; the\n"
                 "   editor's first frame follows the banner, the replays' start from an empty screen)\n");
     std::printf("Key to screen over %zu keys: median %.3f ms, p99 %.3f ms, max %.3f ms\n", f.latencies_ms.size(),

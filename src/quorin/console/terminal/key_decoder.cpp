@@ -18,8 +18,6 @@ constexpr char PASTE_END[] = "\x1b[201~";
 constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
 constexpr char MOUSE_SGR_START[] = "\x1b[<";
 constexpr char MOUSE_X10_START[] = "\x1b[M";
-// How long after a pause cut a mouse report its tail is still looked for (a link that stalls).
-constexpr long REPORT_TAIL_WAIT_MS = 2000;
 
 // Keys that terminals send as sequences, with their codes plain and with Shift, Ctrl and Alt
 // held, as the PC's enhanced keyboard reports them.
@@ -483,7 +481,7 @@ long key_decoder_pause_limit(const KeyDecoder& d) {
         case DecoderState::ESCAPE_O: return d.escape_delay_ms;
         case DecoderState::REPORT_REST:
         case DecoderState::REPORT_TAIL_MORE: return 0;  // only what came with the byte before
-        case DecoderState::REPORT_TAIL: return REPORT_TAIL_WAIT_MS;
+        case DecoderState::REPORT_TAIL: return KEY_REPORT_TAIL_MS;
         default: return in_paste(d.state) ? KEY_PASTE_TIMEOUT_MS : KEY_SEQUENCE_TIMEOUT_MS;
     }
 }

@@ -24,6 +24,9 @@ constexpr long KEY_SEQUENCE_TIMEOUT_MS = 500;
 // A paste whose end marker has not come after this long without a byte is over: the keys typed
 // next act as keys again.
 constexpr long KEY_PASTE_TIMEOUT_MS = 1000;
+// How long after a pause cut a mouse report its tail is still looked for (the link stalled);
+// the tail is dropped rather than typed.
+constexpr long KEY_REPORT_TAIL_MS = 2000;
 // The status request: the terminal answers it (ANSWER_STATUS) only once it has taken
 // everything sent before it.
 constexpr char KEY_STATUS_REQUEST[] = "\x1b[5n";
