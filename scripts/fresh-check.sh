@@ -37,13 +37,13 @@ fi
 root=$(cd "$root" && pwd)
 logs=/root/fresh-logs  # inside the new system
 
-# The sh blocks of the README section headed "## TITLE", one command a line.
+# The sh blocks of the README section headed "## TITLE", one command a line, from the clone.
 readme_commands() {
     awk -v title="## $1" '
         /^## / { inside = ($0 == title); next }
         inside && /^```sh$/ { block = 1; next }
         block && /^```/ { block = 0; next }
-        block && NF { print }' "$top/README.md"
+        block && NF { print }' "$root/root/quorin/README.md"
 }
 
 mounted=()
