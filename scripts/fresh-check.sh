@@ -77,10 +77,13 @@ wait_until() {
 # scripts/run.sh in a pseudo-terminal, typed at as a user would once the editor shows. The
 # typescript is the command's log; the step that went wrong is added to it.
 cnf=$root/root/QUORIN.CNF
-terminal_taken() { grep -q $'\e\\[?1049h' "$typescript" 2>/dev/null; }
-record_created() { [ -s "$cnf" ]; }
-record_saved() { grep -q Fresh "$cnf"; }
-session_ended() { ! kill -0 "$pid" 2>/dev/null; }
+# shellcheck disable=SC2317  # the four are called by name, from terminal_steps
+{
+    terminal_taken() { grep -q $'\e\\[?1049h' "$typescript" 2>/dev/null; }
+    record_created() { [ -s "$cnf" ]; }
+    record_saved() { grep -q Fresh "$cnf"; }
+    session_ended() { ! kill -0 "$pid" 2>/dev/null; }
+}
 # Each step: what to type (after a second, so that a key is not taken for typing ahead and
 # dropped), what must follow, within how many seconds, and what it means when it does not.
 terminal_steps=(
@@ -135,31 +138,38 @@ run_command() {  # FOLDER LINE
     fi
 }
 
-[ -z "$(git -C "$top" status --porcelain)" ] ||
-    say "fresh-check: uncommitted changes are not tried, only the last commit"
-say "Making a minimal Debian $suite in $root"
-start=$SECONDS
-made=$(debootstrap --variant=minbase "$suite" "$root" "$mirror" 2>&1) ||
-    { tail -n 25 <<<"$made"; die "debootstrap failed"; }
-mount_in_root proc nosuid,nodev,noexec /proc
-mount_in_root devpts newinstance,ptmxmode=0666,mode=620,gid=5 /dev/pts
-mount_in_root tmpfs mode=1777 /dev/shm
-git clone --quiet "$top" "$root/root/quorin"
-mkdir -p "$root$logs"
-say "ready after $((SECONDS - start))s; the README's commands, in order:"
+# The run in one function, which bash reads whole before it starts (and the exit after it), so
+# that editing the script does not change a run under way.
+main() {
+    [ -z "$(git -C "$top" status --porcelain)" ] ||
+        say "fresh-check: uncommitted changes are not tried, only the last commit"
+    say "Making a minimal Debian $suite in $root"
+    start=$SECONDS
+    made=$(debootstrap --variant=minbase "$suite" "$root" "$mirror" 2>&1) ||
+        { tail -n 25 <<<"$made"; die "debootstrap failed"; }
+    mount_in_root proc nosuid,nodev,noexec /proc
+    mount_in_root devpts newinstance,ptmxmode=0666,mode=620,gid=5 /dev/pts
+    mount_in_root tmpfs mode=1777 /dev/shm
+    git clone --quiet "$top" "$root/root/quorin"
+    mkdir -p "$root$logs"
+    say "ready after $((SECONDS - start))s; the README's commands, in order:"
 
-quick_start=$(readme_commands "Quick start (Debian)")
-install=$(readme_commands "Install")
-if [ -z "$quick_start" ] || [ -z "$install" ]; then
-    die "the README has no quick start or no Install commands"
-fi
-while IFS= read -r line; do run_command /root "${line//\/path\/to\/quorin//root/quorin}"; done <<<"$quick_start"
-while IFS= read -r line; do run_command /root/quorin "$line"; done <<<"$install"
+    quick_start=$(readme_commands "Quick start (Debian)")
+    install=$(readme_commands "Install")
+    if [ -z "$quick_start" ] || [ -z "$install" ]; then
+        die "the README has no quick start or no Install commands"
+    fi
+    while IFS= read -r line; do run_command /root "${line//\/path\/to\/quorin//root/quorin}"; done <<<"$quick_start"
+    while IFS= read -r line; do run_command /root/quorin "$line"; done <<<"$install"
 
-unmount_all
-if [ "$failures" -ne 0 ]; then
-    say "$failures of $count commands failed; the system stays in $root"
-    exit 1
-fi
-rm -rf --one-file-system "$root"
-say "all $count commands passed"
+    unmount_all
+    if [ "$failures" -ne 0 ]; then
+        say "$failures of $count commands failed; the system stays in $root"
+        exit 1
+    fi
+    rm -rf --one-file-system "$root"
+    say "all $count commands passed"
+}
+
+main
+exit
