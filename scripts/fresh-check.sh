@@ -5,10 +5,10 @@
 # other, the commands of the README's quick start and every line of its Install section, as
 # the README writes them. Prints each command with its time and result, the end of its output
 # when it fails, and ends with status 1 when any failed.
-#   scripts/fresh-check.sh [FOLDER]
+#   scripts/fresh-check.sh [--keep] [FOLDER]
 # FOLDER must not exist or be empty (default: a new folder in ${TMPDIR:-/tmp}). It is removed
-# when every command passed and kept for a look otherwise, with each command's output in
-# FOLDER/root/fresh-logs/.
+# when every command passed, unless --keep is given, and kept for a look otherwise, with each
+# command's output in FOLDER/root/fresh-logs/.
 # Needs root, debootstrap and the Debian mirror (QUORIN_FRESH_MIRROR, default
 # http://deb.debian.org/debian). A developer's tool, not part of .ci/run: it takes minutes.
 #
@@ -27,6 +27,11 @@ die() { say "fresh-check: $*" >&2; exit 2; }
 
 [ "$(id -u)" -eq 0 ] || die "needs root (debootstrap, chroot and mounts)"
 command -v debootstrap >/dev/null || die "debootstrap is missing: apt-get install debootstrap"
+keep=false
+if [ "${1:-}" = "--keep" ]; then
+    keep=true
+    shift
+fi
 if [ $# -gt 0 ]; then
     root=$1
     [ ! -e "$root" ] || [ -z "$(ls -A "$root")" ] || die "$root is not empty"
@@ -167,8 +172,12 @@ main() {
         say "$failures of $count commands failed; the system stays in $root"
         exit 1
     fi
-    rm -rf --one-file-system "$root"
     say "all $count commands passed"
+    if $keep; then
+        say "the system stays in $root"
+    else
+        rm -rf --one-file-system "$root"
+    fi
 }
 
 main
