@@ -116,6 +116,22 @@ TEST_F(EditorLinks, PasteLongerThanTheFieldIsTakenAtOnceAndEscActsAfterIt) {
     save_and_expect(*run, expected);
 }
 
+// Alt-] sends what begins a terminal's string (ESC ]): it is an Alt key of no code, and the
+// keys typed after it land at once, in place of being swallowed with the answer the editor
+// asked for after its last large frame.
+TEST_F(EditorLinks, AltRightBracketIsAKeyAndTheKeysAfterItLand) {
+    file_write(cnf(), blank_record());
+    auto run = start();
+    pass_banner(*run);
+    run->send("\x1b]");
+    run->pump(100);
+    run->send("abc");
+    ASSERT_TRUE(run->wait_for_text("[abc ", WAIT_MS, BOARD_ROW)) << run->screen_text();
+    std::string expected = blank_record();
+    put(expected, BOARD, "abc");
+    save_and_expect(*run, expected);
+}
+
 // Ctrl-C ends the editor without saving as soon as it is read, the keys before it thrown
 // away: behind a paste of 1 MiB, and behind 2 MB of random bytes (no Esc, Ctrl-C, Ctrl-Z or
 // Ctrl-L among them) that a busy editor has not yet worked through.
