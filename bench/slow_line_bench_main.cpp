@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
-// quorin-bench-slow-line: the editor on a slow line. Page 1 is drawn at full speed; then the
-// terminal takes output at 9600 or 2400 bit/s (ten bits a byte, as a serial line), PgDn goes to
-// page 2 with its opening effect, and the program measures the bytes written and the time until
-// the last of them reached the screen. The same change drawn in one step (page 1, then page 2,
-// as the editor showed them, replayed through the presenter alone) is measured through the same
-// line: the goal is the editor's time at most 1.1 times that.
+// quorin-bench-slow-line: the editor on a slow line (ten bits a byte, as a serial line). A
+// change with its opening effect is measured by the bytes written and the time until the last
+// of them reached the screen, against the same change made by the editor with its effects off
+// (QUORIN_NO_EFFECTS=1) through the same line, the change in one step: the goal is the time
+// with the effect at most 1.1 times that (1.2 when the line slows down after the banner).
 //
-// At 9600 bit/s, unless quick, the whole session is on the line, and the banner's key to page
-// 1 (its opening effect, the largest) is measured as well.
+// The sessions: at 9600 bit/s from the start (the banner's frames show the editor the pace):
+// the banner's key to page 1, the largest effect, and PgDn to page 2; at 2400 bit/s from page
+// 1 on (page 1 drawn at full speed, then a repaint, Ctrl-L, through the slow line): PgDn; and a
+// line that slows to 2400 bit/s after the banner was drawn at full speed: the banner's key to
+// page 1, and then PgDn.
 //
-// Usage: quorin-bench-slow-line [--quick] [--editor PATH] [--replay PATH]
+// Usage: quorin-bench-slow-line [--quick] [--editor PATH]
 //   --quick   for CI: PgDn at 9600 bit/s only, page 1 drawn at full speed
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +20,6 @@
 
 #include "editor_bench_args.h"
 #include "pty_screens.h"
-#include "screen_frames.h"
 #include "support/editor_screens.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using namespace quorin;
-using bench::ScreenFrame;
 using test::PtyProgram;
 using test::WAIT_MS;
 using Settings = bench::EditorBenchArgs;
@@ -36,6 +36,7 @@ constexpr int LONG_WAIT_MS = 60000;  // the banner through 2400 bit/s takes some
 // every 4 ms, so a terminal behind would still be receiving).
 constexpr int QUIET_MS = 400;
 constexpr double GOAL = 1.1;
+constexpr double SLOWED_GOAL = 1.2;  // the line slows down after the editor measured it fast
 
 struct Step {
     std::size_t bytes = 0;
@@ -94,42 +95,42 @@ void after_a_tick(PtyProgram& run) {
     bench::settle(run, 50);
 }
 
+// How a session meets the line: from its start, once page 1 is drawn (then shown the pace by a
+// repaint), or once the banner is drawn.
+enum class Slows { FROM_START, AFTER_PAGE1, AFTER_BANNER };
+
 struct EditorRun {
-    Step page1, page2;                // the banner's key to page 1; PgDn to page 2
-    std::vector<ScreenFrame> frames;  // the banner, page 1, page 2 as shown
+    Step page1, page2;  // the banner's key to page 1 (not measured after page 1); PgDn to page 2
     std::string failure;
 };
 
-// The editor on the line. `whole_session`: from its start, so its first frames show it the
-// line's pace, and the banner's key to page 1 is measured too; else page 1 is drawn at full
-// speed and a repaint (Ctrl-L) shows the editor the pace before PgDn.
-EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool whole_session) {
+// The editor on the line, its effects on or off.
+EditorRun editor_on_line(const Settings& settings, long bits_per_second, Slows slows, bool effects) {
     EditorRun result;
     test::TempDir dir;
     PtyProgram::Options options;
     options.program = settings.editor;
     options.cwd = dir.path();
+    if (!effects) options.env = {{"QUORIN_NO_EFFECTS", "1"}};
     PtyProgram run(options);
-    if (whole_session) run.throttle(bits_per_second);
+    if (slows == Slows::FROM_START) run.throttle(bits_per_second);
     if (!test::editor_banner_waits(run, LONG_WAIT_MS)) {
         result.failure = "the banner did not show";
         return result;
     }
     bench::settle(run, QUIET_MS);
-    if (whole_session) {
-        after_a_tick(run);
-        result.frames.push_back(bench::capture(run));
-        result.page1 = through_line(run, bits_per_second, [&] { run.send("x"); });
-    } else {
+    if (slows == Slows::AFTER_PAGE1) {
         run.send("x");
+    } else {
+        after_a_tick(run);
+        result.page1 = through_line(run, bits_per_second, [&] { run.send("x"); });
     }
     if (!test::editor_page_waits(run, " 1", 4, 22, LONG_WAIT_MS)) {
         result.failure = "page 1 did not show:\n" + run.screen_text();
         return result;
     }
     bench::settle(run);
-    result.frames.push_back(bench::capture(run));
-    if (!whole_session) {
+    if (slows == Slows::AFTER_PAGE1) {
         run.throttle(bits_per_second);
         run.send("\x0c");
         bench::settle(run, QUIET_MS);
@@ -140,60 +141,51 @@ EditorRun editor_on_line(const Settings& settings, long bits_per_second, bool wh
         result.failure = "page 2 did not show:\n" + run.screen_text();
         return result;
     }
-    result.frames.push_back(bench::capture(run));
     bench::save_and_leave(run, WAIT_MS);
     return result;
 }
 
-// The same two screens through the presenter alone: the change in one step.
-Step one_step(const Settings& settings, long bits_per_second, const std::vector<ScreenFrame>& frames) {
-    test::TempDir dir;
-    std::string file = dir.file("frames.txt");
-    if (!bench::frames_write(file, frames)) return {};
-    PtyProgram::Options options;
-    options.program = settings.replay;
-    options.args = {"--presenter", file};
-    PtyProgram run(options);
-    bench::settle(run);
-    Step step = through_line(run, bits_per_second, [&] { run.send("k"); });
-    run.send("k");
-    step.done = run.wait_exit(WAIT_MS) && run.exit_code() == 0;
-    return step;
-}
+struct Session {
+    const char* line;  // how the row names the line
+    long bits_per_second;
+    Slows slows;
+    double goal;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings settings;
-    if (!bench::read_editor_bench_args(argc, argv, settings, "[--quick] [--editor PATH] [--replay PATH]")) return 2;
-    std::vector<long> rates = {9600};
-    if (!settings.quick) rates.push_back(2400);
-    std::printf("Changes with their effect through a slow line, against the same change in one step\n");
-    std::printf("  %-22s %6s %10s %10s %11s %11s %7s %4s\n", "step", "bit/s", "editor B", "editor ms",
+    if (!bench::read_editor_bench_args(argc, argv, settings, "[--quick] [--editor PATH]")) return 2;
+    std::vector<Session> sessions = {{"9600", 9600, Slows::FROM_START, GOAL}};
+    if (settings.quick) sessions = {{"9600", 9600, Slows::AFTER_PAGE1, GOAL}};
+    if (!settings.quick) {
+        sessions.push_back({"2400", 2400, Slows::AFTER_PAGE1, GOAL});
+        sessions.push_back({"2400 after the banner", 2400, Slows::AFTER_BANNER, SLOWED_GOAL});
+    }
+    std::printf("Changes with their effect through a slow line, against the same change in one step (no effects)\n");
+    std::printf("  %-22s %-22s %8s %9s %10s %11s %7s %4s\n", "step", "bit/s", "effect B", "effect ms",
                 "one-step B", "one-step ms", "ratio", "met");
-    for (long rate : rates) {
-        // The banner waits 20 s for its key; at 2400 bit/s it takes about that long to arrive.
-        const bool whole_session = !settings.quick && rate >= 9600;
-        EditorRun editor = editor_on_line(settings, rate, whole_session);
-        if (!editor.failure.empty()) {
-            std::fprintf(stderr, "editor run failed at %ld bit/s: %s\n", rate, editor.failure.c_str());
+    for (const Session& session : sessions) {
+        EditorRun with = editor_on_line(settings, session.bits_per_second, session.slows, true);
+        EditorRun without = with.failure.empty()
+                                ? editor_on_line(settings, session.bits_per_second, session.slows, false)
+                                : EditorRun{};
+        for (const EditorRun* run : {&with, &without}) {
+            if (run->failure.empty()) continue;
+            std::fprintf(stderr, "editor run failed at %s bit/s: %s\n", session.line, run->failure.c_str());
             return 1;
         }
         struct {
             const char* name;
-            const Step& step;
-        } rows[] = {{"banner key to page 1", editor.page1}, {"PgDn to page 2", editor.page2}};
-        for (std::size_t r = whole_session ? 0 : 1; r < 2; ++r) {
-            std::size_t from = whole_session ? r : 0;  // frames: the banner first when it was measured
-            Step reference = one_step(settings, rate, {editor.frames[from], editor.frames[from + 1]});
-            if (!reference.done) {
-                std::fprintf(stderr, "one-step replay failed at %ld bit/s\n", rate);
-                return 1;
-            }
-            const Step& step = rows[r].step;
-            double ratio = reference.ms > 0 ? step.ms / reference.ms : 0;
-            std::printf("  %-22s %6ld %10zu %10.0f %11zu %11.0f %7.2f %4s\n", rows[r].name, rate, step.bytes, step.ms,
-                        reference.bytes, reference.ms, ratio, ratio <= GOAL ? "yes" : "no");
+            const Step &step, &reference;
+        } rows[] = {{"banner key to page 1", with.page1, without.page1}, {"PgDn to page 2", with.page2, without.page2}};
+        for (const auto& row : rows) {
+            if (!row.step.done) continue;
+            double ratio = row.reference.ms > 0 ? row.step.ms / row.reference.ms : 0;
+            std::printf("  %-22s %-22s %8zu %9.0f %10zu %11.0f %7.2f %4s\n", row.name, session.line, row.step.bytes,
+                        row.step.ms, row.reference.bytes, row.reference.ms, ratio,
+                        ratio <= session.goal ? "yes" : "no");
         }
     }
     return 0;
