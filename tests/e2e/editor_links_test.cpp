@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include <quorin/console/terminal/key_decoder.h>
 #include <quorin/console/terminal/renderer.h>
 #include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
@@ -164,10 +165,12 @@ TEST_F(EditorLinks, BracketedPasteIsOnWhileRunningAndOffAfter) {
     EXPECT_GT(run->output().rfind("\x1b[?2004l"), run->output().rfind("\x1b[?2004h"));
 }
 
-// A page change comes in synchronized output, so that a slow line never shows it half drawn; a
-// typed character, a few bytes, never does.
+// On a terminal that says it knows synchronized output, a page change comes in it, so that a
+// slow line never shows it half drawn; a typed character, a few bytes, never does.
 TEST_F(EditorLinks, SynchronizedOutputAroundAPageChangeNeverAroundAKeystroke) {
-    auto run = start();
+    PtyProgram::Options options;
+    options.synchronized_output = true;
+    auto run = start(options);
     pass_banner(*run);
     run->pump(200);
     std::size_t before = run->output().size();
@@ -198,6 +201,23 @@ TEST_F(EditorLinks, SynchronizedOutputAroundAPageChangeNeverAroundAKeystroke) {
     std::string expected = blank_record();
     put(expected, BOARD, "q");
     save_and_expect(*run, expected);
+}
+
+// A terminal that does not know synchronized output (libvterm answers the question so) is
+// asked once as the editor starts and gets no bracket of it, not even around the largest frames.
+TEST_F(EditorLinks, NoSynchronizedOutputWhereTheTerminalDoesNotKnowIt) {
+    auto run = start();
+    pass_banner(*run);
+    run->send_key(KC_PGDN);
+    ASSERT_TRUE(run->wait_for([&] { return run->text(14, 11, 2) == "15" && run->cursor_row() == 14; }, WAIT_MS))
+        << run->screen_text();
+    const std::string& output = run->output();
+    const std::size_t asked = output.find(KEY_SYNC_OUTPUT_REQUEST);
+    ASSERT_NE(asked, std::string::npos) << "the terminal is asked";
+    EXPECT_EQ(output.find(KEY_SYNC_OUTPUT_REQUEST, asked + 1), std::string::npos) << "once";
+    EXPECT_EQ(output.find(RENDER_SYNC_BEGIN), std::string::npos);
+    EXPECT_EQ(output.find(RENDER_SYNC_END), std::string::npos);
+    save_and_expect(*run, blank_record());
 }
 
 // A locale that is not UTF-8 (LANG=C, as an SSH login without a locale gets): not one byte

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <quorin/console/terminal/key_decoder.h>
 #include "e2e/editor_e2e.h"
 #include "e2e/record_bytes.h"
 #include "support/pty_harness.h"
@@ -23,13 +24,19 @@ namespace {
 
 // Checks that every ESC the program wrote begins one of the sequences its renderer uses:
 // a control sequence "ESC [" with digits, ';' or '?' and a final letter, "ESC 7" / "ESC 8"
-// (cursor save and restore), or "ESC ( B" (the ordinary character set, put back on leaving).
-// Any other ESC, or a BEL, could only have come from elsewhere.
+// (cursor save and restore), or "ESC ( B" (the ordinary character set, put back on leaving),
+// or the presenter's question whether the terminal knows synchronized output. Any other ESC,
+// or a BEL, could only have come from elsewhere.
 testing::AssertionResult only_renderer_sequences(const std::string& out) {
+    const std::string sync_question = KEY_SYNC_OUTPUT_REQUEST;
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out[i] == '\a') return testing::AssertionFailure() << "BEL at byte " << i;
         if (out[i] != '\x1b') continue;
         if (i + 1 < out.size() && (out[i + 1] == '7' || out[i + 1] == '8')) continue;
+        if (out.compare(i, sync_question.size(), sync_question) == 0) {
+            i += sync_question.size() - 1;
+            continue;
+        }
         if (out.compare(i, 3, "\x1b(B") == 0) {
             i += 2;
             continue;

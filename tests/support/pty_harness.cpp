@@ -130,7 +130,8 @@ std::string xterm_key(KeyCode key) {
     }
 }
 
-PtyProgram::PtyProgram(const Options& options) : rows_(options.rows), cols_(options.cols) {
+PtyProgram::PtyProgram(const Options& options)
+    : rows_(options.rows), cols_(options.cols), synchronized_output_(options.synchronized_output) {
     vt_ = vterm_new(rows_, cols_);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
@@ -201,7 +202,12 @@ void PtyProgram::feed(const char* bytes, std::size_t length) {
 void PtyProgram::send_terminal_output() {
     char reply[256];
     while (std::size_t n = vterm_output_read(vt_, reply, sizeof reply)) {
-        if (write(master_, reply, n) < 0) break;
+        std::string answer(reply, n);
+        // libvterm does not know synchronized output; a terminal that does says the mode is reset.
+        static const std::string UNKNOWN = "\x1b[?2026;0$y";
+        if (std::size_t at = answer.find(UNKNOWN); synchronized_output_ && at != std::string::npos)
+            answer[at + UNKNOWN.size() - 3] = '2';
+        if (write(master_, answer.data(), answer.size()) < 0) break;
     }
 }
 

@@ -68,6 +68,7 @@ public:
         std::string locale = "C.UTF-8";       // LC_ALL, a UTF-8 terminal's; empty leaves it alone
         int rows = SCREEN_ROWS, cols = SCREEN_COLS;
         bool alternate_screen = true;  // false: a terminal that has none (switching to it does nothing)
+        bool synchronized_output = false;  // answers that it knows mode 2026 (libvterm says it does not)
         bool close_stderr = false;  // start the program with descriptor 2 closed
         int user = -1;  // run the program as this uid and gid (the harness must be root); -1: as is
     };
@@ -167,6 +168,7 @@ private:
     std::string output_;
     std::string stderr_;
     int rows_, cols_;
+    bool synchronized_output_;
     int cursor_row_ = 0, cursor_col_ = 0;
     bool cursor_visible_ = true;
     bool alt_screen_ = false;

@@ -212,6 +212,29 @@ TEST(KeyDecoder, InputKinds) {
     EXPECT_EQ(decode_events(decoder, "a\x1b[0n\x1b[200~b\x1b[0n\xc3\xa9\x1b[201~\x1b[A"), expected);
 }
 
+// The answer to the question whether the terminal knows synchronized output: known when it
+// reports the mode set or reset; not when it does not know it or has it fixed. Its '$' ends no
+// rxvt key, and another mode's report is neither key nor answer.
+TEST(KeyDecoder, SynchronizedOutputReports) {
+    struct {
+        const char* bytes;
+        TerminalAnswer answer;
+    } cases[] = {
+        {"\x1b[?2026;1$y", TerminalAnswer::SYNC_OUTPUT},    {"\x1b[?2026;2$y", TerminalAnswer::SYNC_OUTPUT},
+        {"\x1b[?2026;0$y", TerminalAnswer::NO_SYNC_OUTPUT}, {"\x1b[?2026;3$y", TerminalAnswer::NO_SYNC_OUTPUT},
+        {"\x1b[?2026;4$y", TerminalAnswer::NO_SYNC_OUTPUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        KeyDecoder decoder;
+        EXPECT_EQ(decode_events(decoder, std::string(c.bytes) + "q"),
+                  (std::vector<InputEvent>{InputEvent::answered(c.answer), InputEvent::typed('q')}));
+    }
+    EXPECT_EQ(decode("\x1b[?25;1$yq"), std::vector<KeyCode>{'q'});
+    EXPECT_EQ(decode("\x1b[?2026;9$yq"), std::vector<KeyCode>{'q'});
+    EXPECT_EQ(decode("\x1b[5$q"), (std::vector<KeyCode>{ext(0x49), 'q'}));
+}
+
 // A read of the presenter (bytes that were waiting, and the time of the read) or a look that
 // found the input empty.
 struct Event {

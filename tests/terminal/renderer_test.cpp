@@ -352,17 +352,18 @@ struct DrawnScreen {
     std::array<Cell, SCREEN_CELLS> cells;
     TerminalShadow shadow;
     ColourMode mode;
-    GlyphSet glyphs;
+    TerminalTraits traits;
     int cursor_row = 10, cursor_col = 10;
 
-    explicit DrawnScreen(ColourMode m = ColourMode::COLOURS_16, const GlyphSet& g = {}) : mode(m), glyphs(g) {
+    explicit DrawnScreen(ColourMode m = ColourMode::COLOURS_16, const TerminalTraits& t = {}) : mode(m), traits(t) {
         cells.fill(Cell{' ', 0x07});
         render();
     }
     std::string render(bool save_restore = true) {
         std::string bytes;
-        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes,
-                     TerminalTraits{save_restore, true, glyphs});
+        TerminalTraits used = traits;
+        used.save_restore = save_restore;
+        render_frame(shadow, Frame{cells.data(), cursor_row, cursor_col}, mode, bytes, used);
         return bytes;
     }
     Cell& at(int row, int col) { return cells[std::size_t(row * SCREEN_COLS + col)]; }
@@ -469,7 +470,9 @@ TEST(Renderer, SavedCursorStaysWhereAPlaceChangesMostOften) {
 // may bring the line-drawing set back with it (mlterm does, whatever was saved): the text after
 // a restore selects its set first, the ordinary one or line drawing.
 TEST(Renderer, TextAfterARestoreOfTheSavedCursorSelectsItsCharacterSet) {
-    DrawnScreen screen(ColourMode::COLOURS_16, ascii_glyphs(xterm_line_drawing()));
+    TerminalTraits ascii;
+    ascii.glyphs = ascii_glyphs(xterm_line_drawing());
+    DrawnScreen screen(ColourMode::COLOURS_16, ascii);
     screen.at(10, 10) = Cell{'a', 0x1E};
     screen.cursor_col = 11;
     screen.render();
@@ -492,38 +495,46 @@ TEST(Renderer, TextAfterARestoreOfTheSavedCursorSelectsItsCharacterSet) {
     EXPECT_EQ(utf8.render(), "\x1b[2;77H\x1b[33;46m\03372\x1b[11;11H");
 }
 
+// Only a terminal that said it knows synchronized output gets it, around the frames of more
+// than a few cells; to any other the brackets would be bytes for nothing.
 TEST(Renderer, SynchronizedOutputAroundFramesOfMoreThanAFewCells) {
     struct {
         const char* name;
         int cells;     // changed on row 5 from column 0, each its own glyph
         bool erased;   // blanks erased as one run instead
-        bool wrapped;
+        bool wrapped;  // on a terminal that knows the mode
     } cases[] = {
         {"one cell", 1, false, false},
         {"as many cells as allowed", RENDER_SYNC_CELLS, false, false},
         {"one more", RENDER_SYNC_CELLS + 1, false, true},
         {"a row of blanks erased at once", 60, true, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        DrawnScreen screen;
-        for (int col = 0; col < 70; ++col) screen.at(5, col) = Cell{'x', 0x07};
-        screen.render();
-        for (int col = 0; col < c.cells; ++col) screen.at(5, col) = Cell{std::uint8_t(c.erased ? ' ' : 'a' + col % 26), 0x07};
-        std::string bytes = screen.render();
-        bool begins = bytes.rfind(RENDER_SYNC_BEGIN, 0) == 0;
-        bool ends = bytes.size() >= 8 && bytes.compare(bytes.size() - 8, 8, RENDER_SYNC_END) == 0;
-        EXPECT_EQ(begins, c.wrapped) << testing::PrintToString(bytes);
-        EXPECT_EQ(ends, c.wrapped);
-        EXPECT_EQ(bytes.find("2026") != std::string::npos, c.wrapped);
+    for (bool knows : {true, false}) {
+        TerminalTraits traits;
+        traits.synchronized_output = knows;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (knows ? ", the mode known" : ", the mode not known"));
+            DrawnScreen screen(ColourMode::COLOURS_16, traits);
+            for (int col = 0; col < 70; ++col) screen.at(5, col) = Cell{'x', 0x07};
+            screen.render();
+            for (int col = 0; col < c.cells; ++col)
+                screen.at(5, col) = Cell{std::uint8_t(c.erased ? ' ' : 'a' + col % 26), 0x07};
+            std::string bytes = screen.render();
+            bool begins = bytes.rfind(RENDER_SYNC_BEGIN, 0) == 0;
+            bool ends = bytes.size() >= 8 && bytes.compare(bytes.size() - 8, 8, RENDER_SYNC_END) == 0;
+            EXPECT_EQ(begins, c.wrapped && knows) << testing::PrintToString(bytes);
+            EXPECT_EQ(ends, c.wrapped && knows);
+            EXPECT_EQ(bytes.find("2026") != std::string::npos, c.wrapped && knows);
+        }
+        // A repaint comes whole where the terminal can show it so.
+        TerminalShadow shadow;
+        std::array<Cell, SCREEN_CELLS> cells;
+        cells.fill(Cell{' ', 0x07});
+        std::string bytes;
+        render_frame(shadow, Frame{cells.data(), 0, 0}, ColourMode::COLOURS_16, bytes, traits);
+        EXPECT_EQ(bytes.rfind(RENDER_SYNC_BEGIN, 0) == 0, knows);
+        EXPECT_EQ(bytes.find("2026") != std::string::npos, knows);
     }
-    // A repaint always comes whole.
-    TerminalShadow shadow;
-    std::array<Cell, SCREEN_CELLS> cells;
-    cells.fill(Cell{' ', 0x07});
-    std::string bytes;
-    render_frame(shadow, Frame{cells.data(), 0, 0}, ColourMode::COLOURS_16, bytes);
-    EXPECT_EQ(bytes.rfind(RENDER_SYNC_BEGIN, 0), 0u);
 }
 
 TEST(Renderer, HiddenCursorIsHiddenOnceAndShownAgain) {

@@ -43,7 +43,13 @@ void FrameSender::flush(Moment moment, Send send) {
     }
     if (bell_pending_) out_ += '\a';
     bell_pending_ = false;
-    const bool ask = pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
+    // The first frame asks whether the terminal knows synchronized output, and the status request
+    // follows it whatever the frame: so the answer is awaited as one, and a terminal that does
+    // not know the question shows it by answering the status request alone.
+    const bool first = !sync_output_asked_;
+    if (first) out_ += KEY_SYNC_OUTPUT_REQUEST;
+    sync_output_asked_ = true;
+    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
     if (ask) out_ += KEY_STATUS_REQUEST;
     terminal_write(out_.data(), out_.size());
     pacing_.sent(out_.size(), ask, terminal_clock_ms());
@@ -61,6 +67,8 @@ void FrameSender::flush_held() {
 void FrameSender::answered(TerminalAnswer answer, long arrived_ms) {
     switch (answer) {
         case TerminalAnswer::STATUS: return pacing_.answered(arrived_ms);
+        case TerminalAnswer::SYNC_OUTPUT: traits_.synchronized_output = true; return;
+        case TerminalAnswer::NO_SYNC_OUTPUT: traits_.synchronized_output = false; return;
     }
 }
 

@@ -89,6 +89,7 @@ private:
     bool too_small_ = false;
     bool repaint_pending_ = false;
     bool bell_pending_ = false;
+    bool sync_output_asked_ = false;  // the terminal was asked whether it knows synchronized output
     long last_bell_ms_ = -FRAME_BELL_MERGE_MS;  // when the last bell was rung, sent or merged
 };
 

@@ -18,6 +18,7 @@ constexpr char PASTE_END[] = "\x1b[201~";
 constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
 constexpr char MOUSE_SGR_START[] = "\x1b[<";
 constexpr char MOUSE_X10_START[] = "\x1b[M";
+constexpr char SYNC_OUTPUT_REPORT[] = "\x1b[?2026;";  // the answer to KEY_SYNC_OUTPUT_REQUEST, then Ps "$y"
 
 // Keys that terminals send as sequences, with their codes plain and with Shift, Ctrl and Alt
 // held, as the PC's enhanced keyboard reports them.
@@ -206,6 +207,18 @@ int utf8_character(const std::string& bytes) {
     return std::max(0, cp437_from_unicode(cp));
 }
 
+// Whether `sequence` is the whole answer to KEY_SYNC_OUTPUT_REQUEST, and what it says.
+bool sync_output_report(const std::string& sequence, TerminalAnswer& answer) {
+    const std::string prefix = SYNC_OUTPUT_REPORT;
+    if (sequence.size() != prefix.size() + 3 || sequence.compare(0, prefix.size(), prefix) != 0 ||
+        sequence.compare(prefix.size() + 1, 2, "$y") != 0)
+        return false;
+    const char value = sequence[prefix.size()];
+    if (value < '0' || value > '4') return false;
+    answer = value == '1' || value == '2' ? TerminalAnswer::SYNC_OUTPUT : TerminalAnswer::NO_SYNC_OUTPUT;
+    return true;
+}
+
 // Control keys that keep their meaning when Alt comes with them: the presenter acts on them
 // (interrupt, suspend, repaint), and dropped they would be lost.
 bool is_presenter_control(std::uint8_t byte) { return byte == 0x03 || byte == 0x1A || byte == 0x0C; }
@@ -292,10 +305,16 @@ void in_sequence(Step& s, std::uint8_t byte) {
         s.enter(DecoderState::GROUND);
         return s.answer(TerminalAnswer::STATUS);
     }
+    if (TerminalAnswer mode; sync_output_report(d.pending, mode)) {
+        s.enter(DecoderState::GROUND);
+        return s.answer(mode);
+    }
     const bool csi = d.pending[1] == '[';
     if (csi && (d.pending == MOUSE_SGR_START || d.pending == MOUSE_X10_START)) return mouse_begin(s);
     if (csi && d.pending == "\x1b[[") return;  // Linux console function key: one more byte
-    const bool final = byte >= 0x40 || (csi && byte == '$');
+    // rxvt ends its Shift-modified keys with '$'; in a private sequence ("ESC [ ?") it is the
+    // intermediate of a mode report.
+    const bool final = byte >= 0x40 || (csi && byte == '$' && d.pending[2] != '?');
     if (!final) {
         if (d.pending.size() > MAX_SEQUENCE) d.pending.resize(2);  // keep skipping to the end
         return;

@@ -30,6 +30,9 @@ constexpr long KEY_REPORT_TAIL_MS = 2000;
 // The status request: the terminal answers it (ANSWER_STATUS) only once it has taken
 // everything sent before it.
 constexpr char KEY_STATUS_REQUEST[] = "\x1b[5n";
+// Asks whether the terminal knows synchronized output, mode 2026 (DECRQM); the terminal answers
+// "ESC [ ? 2026 ; Ps $ y" (DECRPM), or nothing when it does not know the request either.
+constexpr char KEY_SYNC_OUTPUT_REQUEST[] = "\x1b[?2026$p";
 
 // What the decoder makes of the bytes: a key typed, a character of a bracketed paste, an answer
 // to a request of the presenter's, or a mouse report. The presenter routes each kind to its
@@ -38,7 +41,9 @@ enum class InputKind { KEY, PASTE, ANSWER, MOUSE };
 
 // The answers the presenter asks the terminal for.
 enum class TerminalAnswer {
-    STATUS,  // "ESC [ 0 n": everything sent before the status request has been taken
+    STATUS,          // "ESC [ 0 n": everything sent before the status request has been taken
+    SYNC_OUTPUT,     // "ESC [ ? 2026 ; 1 $ y" or "; 2 $ y": the mode is known, set or reset
+    NO_SYNC_OUTPUT,  // "; 0 $ y", "; 3 $ y", "; 4 $ y": not known, or fixed (no use switching it)
 };
 
 struct InputEvent {

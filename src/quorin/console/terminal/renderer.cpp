@@ -715,7 +715,7 @@ int render_frame(TerminalShadow& shadow, const Frame& frame, ColourMode mode, st
     if (!before_cells.empty()) out.insert(cells_start, before_cells);
     if (show) cursor_show_at(step);
     shadow.valid = true;
-    if (step.sent > RENDER_SYNC_CELLS) {
+    if (traits.synchronized_output && step.sent > RENDER_SYNC_CELLS) {
         out.insert(frame_start, RENDER_SYNC_BEGIN);
         out += RENDER_SYNC_END;
     }

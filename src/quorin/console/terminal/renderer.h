@@ -55,6 +55,7 @@ struct TerminalTraits {
     bool save_restore = true;  // ESC 7 and ESC 8 save and restore the cursor and its rendition
     bool erase_cells = true;   // ESC [ n X blanks cells in the current background (bce)
     GlyphSet glyphs;           // how characters are sent: UTF-8, or ASCII and line drawing
+    bool synchronized_output = false;  // the terminal said it knows mode 2026 (DECRQM)
 };
 
 // One frame of the PC screen: 2000 cells, the hardware cursor (off the view: hidden), and the
@@ -68,12 +69,12 @@ struct Frame {
 // Appends to `out` the bytes that make the terminal show the view of `frame`, and updates
 // `shadow` to match. Nothing outside the view's rectangle on the terminal is written; a view
 // that differs from the shadow's is drawn in full (whoever moves the view's place on the
-// terminal clears what it leaves). Only cells that differ are sent, the cursor is moved only where it does
-// not stand already, SGR only where the attribute changes; `traits` says which shorter forms
-// the terminal understands. A frame that writes more than RENDER_SYNC_CELLS cells (a run of
-// blanks erased at once counts as one) comes in
-// synchronized output (the terminal shows it whole or not at all; terminals that do not know
-// the mode ignore it).
+// terminal clears what it leaves). Only cells that differ are sent, the cursor is moved only
+// where it does not stand already, SGR only where the attribute changes; `traits` says which
+// shorter forms the terminal understands. On a terminal that knows synchronized output, a
+// frame that writes more than RENDER_SYNC_CELLS cells (a run of blanks erased at once counts
+// as one) comes in it: the terminal shows the frame whole or not at all. Elsewhere the
+// brackets would be bytes for nothing.
 constexpr int RENDER_SYNC_CELLS = 8;
 constexpr char RENDER_SYNC_BEGIN[] = "\x1b[?2026h";
 constexpr char RENDER_SYNC_END[] = "\x1b[?2026l";
