@@ -336,7 +336,10 @@ TEST_F(CnfTool, UsageErrorsAndHelp) {
         {{"get"}, "quorin-cnf: get takes NAME and at most one FILE"},
         {{"set"}, "quorin-cnf: set needs NAME VALUE or NAME=VALUE"},
         {{"set", "board_name"}, "quorin-cnf: set takes NAME VALUE and at most one FILE"},
-        {{"set", "--force", "board_name", "x"}, "quorin-cnf: unknown option \"--force\""},
+        {{"set", "--quiet", "board_name", "x"}, "quorin-cnf: unknown option \"--quiet\""},
+        {{"set", "--wait"}, "quorin-cnf: --wait needs SECONDS"},
+        {{"set", "--wait", "3601", "board_name", "x"}, "quorin-cnf: --wait takes a number of seconds from 0 to 3600, not \"3601\""},
+        {{"import", "--json", "--wait", "-1", "-"}, "quorin-cnf: --wait takes a number of seconds from 0 to 3600, not \"-1\""},
         {{"set", "board_name=a", "F1", "F2"}, "quorin-cnf: \"F1\" is not a NAME=VALUE pair"},
         {{"set", "board_name=a", "F1", "gen_directory=b"}, "quorin-cnf: \"F1\" is not a NAME=VALUE pair"},
         {{"export"}, "quorin-cnf: export needs --json"},
@@ -411,6 +414,27 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
     std::string accents;  // 16 characters, 32 bytes
     for (int i = 0; i < 16; ++i) accents += "\xc3\xa9";
     const std::string nested = "{\"board_name\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string many_unknown = "{";
+    for (int i = 0; i < 25; ++i) many_unknown += std::string(i ? "," : "") + "\"k" + std::to_string(i) + "\":\"x\"";
+    many_unknown += "}";
+    // "{" and "\"\":0" once, ",\"\":0" for every other member and "}": exactly 16 MiB.
+    constexpr std::size_t EMPTY_NAMES = (MIB16 - 1) / 5;
+    std::string empty_names = "{\"\":0";
+    for (std::size_t i = 1; i < EMPTY_NAMES; ++i) empty_names += ",\"\":0";
+    empty_names += "}";
+    const std::string unknown_tail =
+        "\"; the settings are board_name, xtract_directory, xtract_listing, gen_directory, cnames_path and "
+        "download_directory.1 to download_directory.42\n";
+    auto listed_unknown = [&](int count, const std::string& front) {
+        std::string lines;
+        for (int i = 0; i < count; ++i)
+            lines += "quorin-cnf: unknown setting \"" + front + (front.empty() ? "" : std::to_string(i)) + unknown_tail;
+        return lines;
+    };
+    const std::string services = std::string(2000, 's');
+    const std::string forgotten_file =
+        "quorin-cnf: " + std::string("board_name: the value names a file or ends in .CNF, and no FILE follows it; give "
+                                     "FILE after the value when that text is meant\n");
 
     const CommandCase cases[] = {
         // Whatever the import text holds, the outcome is a status and a message in plain words.
@@ -452,6 +476,41 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
          {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: control character U+0001 at position 1" + only_ascii +
              "quorin-cnf: board_name: named again at line 1, column 24; a setting may be given once\n"},
+
+        // However many problems an import has, 20 are listed and the rest counted, in the memory
+        // that one of them takes.
+        {"25 unknown settings", {{"import", "--json", "-"}}, many_unknown, {record}, EXIT_ERROR, "",
+         listed_unknown(20, "k") + "quorin-cnf: and 5 more problems\n"},
+        {"16 MiB of members named \"\" in 64 MiB of memory",
+         {.args = {"import", "--json", "-"}, .memory_limit = 64 << 20}, empty_names, {record}, EXIT_ERROR, "",
+         listed_unknown(20, "") + "quorin-cnf: and " + std::to_string(EMPTY_NAMES - 20) + " more problems\n"},
+
+        // A FILE named by mistake is not written: one of another name that is no record, and a
+        // VALUE that is the FILE with the value forgotten before it.
+        {"a FILE of another name that is no record", {{"set", "board_name", "Oops", "PCBOARD.DAT"}}, "",
+         {{"PCBOARD.DAT", services}}, EXIT_ERROR, "",
+         "quorin-cnf: PCBOARD.DAT: not written: it is 2000 bytes long, and a file not named QUORIN.CNF is written "
+         "only when it is 1028 bytes long, as the record is, or with --force\n",
+         "PCBOARD.DAT"},
+        {"an import into it", {{"import", "--json", "-", "PCBOARD.DAT"}}, R"({"board_name": "x"})",
+         {{"PCBOARD.DAT", services}}, EXIT_ERROR, "",
+         "quorin-cnf: PCBOARD.DAT: not written: it is 2000 bytes long, and a file not named QUORIN.CNF is written "
+         "only when it is 1028 bytes long, as the record is, or with --force\n",
+         "PCBOARD.DAT"},
+        {"--force writes it anyway", {{"set", "--force", "board_name", "Oops", "PCBOARD.DAT"}}, "",
+         {{"PCBOARD.DAT", services}}, EXIT_OK, "", "", "PCBOARD.DAT",
+         "Oops" + std::string(26, ' ') + '\0' + services.substr(31)},
+        {"a short QUORIN.CNF is still written", {{"set", "board_name", "x", "node/quorin.cnf"}}, "",
+         {{"node", "", 0755, true}, {"node/quorin.cnf", "A"}}, EXIT_OK, "", "", "node/quorin.cnf",
+         "x" + std::string(29, ' ') + std::string(998, '\0')},
+        {"a VALUE that is the FILE", {{"set", "board_name", "node2/quorin.cnf"}}, "", {record}, EXIT_ERROR, "",
+         forgotten_file},
+        {"a VALUE that names an existing file", {{"set", "board_name", "notes"}}, "",
+         {record, {"notes", "x"}}, EXIT_ERROR, "", forgotten_file},
+        {"that VALUE with its FILE", {{"set", "board_name", "node2/quorin.cnf", "QUORIN.CNF"}}, "", {record},
+         EXIT_OK, "", "", "QUORIN.CNF", blank_with({{0, "node2/quorin.cnf"}, {955, "C:\\GEN"}})},
+        {"a setting named twice in one set", {{"set", "board_name=a", "board_name=b"}}, "", {record}, EXIT_ERROR,
+         "", "quorin-cnf: board_name: named again in pair 2; a setting may be given once\n"},
 
         // Output that cannot be written is lost output: status 1, whatever the command.
         {"show to a full disk", {.args = {"show"}, .stdout_full = true}, "", {record}, EXIT_OUTPUT_FAILED, "", lost},

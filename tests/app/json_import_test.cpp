@@ -10,12 +10,12 @@
 namespace quorin {
 namespace {
 
-std::string members_shown(const ImportRead& read) {
-    std::string shown;
-    for (const ImportMember& m : read.members)
+// Reads `text`, with every member handed out written into `shown`.
+ImportRead read_shown(const std::string& text, std::string& shown) {
+    return import_json_read(text, [&](const ImportMember& m) {
         shown += m.name + "@" + std::to_string(m.line) + ":" + std::to_string(m.column) + "=" +
                  (m.is_string ? "\"" + m.value + "\"" : std::string("other")) + " ";
-    return shown;
+    });
 }
 
 // Members come out decoded and in order, each with the line and column (in characters) of its
@@ -39,10 +39,11 @@ TEST(JsonImport, MembersAreDecodedAndPlaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ImportRead read = import_json_read(c.text);
+        std::string shown;
+        ImportRead read = read_shown(c.text, shown);
         EXPECT_EQ(read.error, "");
-        EXPECT_FALSE(read.not_object);
-        EXPECT_EQ(members_shown(read), c.members);
+        EXPECT_EQ(read.outcome, ImportOutcome::OBJECT);
+        EXPECT_EQ(shown, c.members);
     }
 }
 
@@ -93,9 +94,10 @@ TEST(JsonImport, TextsThatAreNoObjectOfSettingsAreRefusedWithTheirPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        ImportRead read = import_json_read(c.text);
+        std::string shown;
+        ImportRead read = read_shown(c.text, shown);
         EXPECT_EQ(read.error, c.error);
-        EXPECT_EQ(read.not_object, c.error.empty());
+        EXPECT_EQ(read.outcome, c.error.empty() ? ImportOutcome::NOT_OBJECT : ImportOutcome::NOT_JSON);
     }
 }
 

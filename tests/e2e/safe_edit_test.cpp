@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/cnf_child.h"
@@ -102,9 +103,22 @@ TEST_F(SafeEdit, QuorinCnfWritersAreRefusedWhileTheEditorIsOpen) {
     EXPECT_EQ(get.exit_status, 0) << get.err;
     EXPECT_EQ(get.out, "Before\n");
 
-    save_and_close(*run, file);
-    ChildResult after = cnf_tool(dir.path(), {{"set", "gen_directory", "c:\\pcb"}});
-    EXPECT_EQ(after.exit_status, 0) << "the lock went with the editor: " << after.err;
+    // --wait: a writer that waits no longer than the editor holds the lock is refused after
+    // its wait; one that waits longer writes once the editor has saved and let the file go.
+    ChildResult waited = cnf_tool(dir.path(), {{"set", "--wait", "1", "gen_directory", "c:\\pcb"}});
+    EXPECT_EQ(waited.exit_status, 3);
+    EXPECT_EQ(waited.err, std::string(LOCKED) + HELD + "\n");
+    ChildResult after;
+    std::thread script([&] { after = cnf_tool(dir.path(), {{"set", "--wait", "60", "gen_directory", "c:\\pcb"}}); });
+    run->send_key(27);
+    bool saved = run->wait_for_text(CLOSING_TEXT, WAIT_MS, PROMPT_ROW);
+    script.join();  // before any way out of the test
+    ASSERT_TRUE(saved) << run->screen_text();
+    EXPECT_EQ(after.exit_status, 0) << "the lock went with the editor's save: " << after.err;
+    put(file, GEN_DIR, "C:\\PCB");
+    EXPECT_EQ(file_bytes(cnf()), file);
+    run->send("q");
+    expect_ended_with(*run, 0);
 }
 
 // Another program takes the file under the lock convention (clears its write bits) while the

@@ -151,10 +151,11 @@ void check_reader(const std::string& text) {
     Outline outline;
     bool valid = nlohmann::json::sax_parse(text, &outline);
     if (outline.error == 406) return;  // a number out of a double's range
-    ImportRead read = import_json_read(text);
+    std::size_t members = 0;
+    ImportRead read = import_json_read(text, [&](const ImportMember&) { ++members; });
     if (read.error.empty() != valid) std::abort();
-    if (valid && (read.not_object == outline.object || (outline.object && read.members.size() != outline.members)))
-        std::abort();
+    bool object = read.outcome == ImportOutcome::OBJECT;
+    if (valid && (object != outline.object || (object && members != outline.members))) std::abort();
 }
 
 void check_import(const std::string& text) {

@@ -149,6 +149,16 @@ bool config_setting_changed(const ConfigSetting& setting);
 // Closes the open file without writing anything.
 void config_close();
 
+// The owner of the file that config_load leaves open: closes it, and so gives up its lock, when
+// the scope that holds it is left, whichever way. A program run holds one around its work.
+class ConfigFileScope {
+public:
+    ConfigFileScope() = default;
+    ConfigFileScope(const ConfigFileScope&) = delete;
+    ConfigFileScope& operator=(const ConfigFileScope&) = delete;
+    ~ConfigFileScope() { config_close(); }
+};
+
 // The system's text for an errno value (strerror).
 const char* config_error_text(int error);
 

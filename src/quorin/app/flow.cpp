@@ -189,7 +189,6 @@ void rescue_print() {
 // The refusal under the lock convention. Settings the operator had changed (there are none
 // before the pages are shown) are given back as a command.
 int refuse(const std::string& reason) {
-    config_close();
     leave_without_editing();
     std::fprintf(stderr, "%s: %s\n", CONFIG_LOCKED_MESSAGE, reason.c_str());
     rescue_print();
@@ -200,7 +199,6 @@ int refuse(const std::string& reason) {
 // Ctrl-C before the save: nothing typed is written. A file this run created is said to be
 // there, blank, rather than "not changed".
 int leave_unchanged() {
-    config_close();
     leave_without_editing();
     std::string what = flow.created ? std::string(flow.path) + " was created with blank settings; nothing typed was saved."
                                     : config_not_changed(flow.path);
@@ -221,7 +219,6 @@ int give_up_loading(const ConfigResult& loaded) {
 // Ctrl-C after a failed save: the file is left as the failure left it, and the changed
 // settings are given back as a command.
 int give_up_unsaved(const ConfigResult& saved) {
-    config_close();
     leave_without_editing();
     std::fprintf(stderr, "%s\n%s\n", saved.reason.c_str(), saved.consequence.c_str());
     rescue_print();
@@ -274,6 +271,7 @@ std::string saved_message(int changed) {
 }  // namespace
 
 int editor_run(AttributeSet attributes, const char* path) {
+    ConfigFileScope open_file;  // the file loaded is closed on every way out
     flow = FlowState{};
     if (path) flow.path = path;
     flow.attributes = attributes;

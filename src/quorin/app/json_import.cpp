@@ -25,33 +25,38 @@ constexpr char ENDS_IN_STRING[] = "the text ends inside a string";
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, const ImportMemberSink& member) : text_(text), member_(member) {}
 
     ImportRead read() {
         // A byte order mark in front, as some editors write one, is no part of the text.
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") counted_ = at_ = 3;
+        if (text_.substr(0, 3) == BYTE_ORDER_MARK) counted_ = at_ = BYTE_ORDER_MARK.size();
         space();
+        bool object_found = !end() && text_[at_] == '{';
         if (end()) {
             fail("the text holds no JSON value; expected an object of settings");
-        } else if (text_[at_] == '{') {
+        } else if (object_found) {
             object();
-        } else if (value(nullptr)) {
-            result_.not_object = true;
+        } else {
+            value();
         }
         if (result_.error.empty()) {
             space();
             if (at_ < text_.size()) fail("unexpected " + found() + " after the end of the JSON text");
         }
-        if (!result_.error.empty()) result_.not_object = false;
+        if (result_.error.empty()) result_.outcome = object_found ? ImportOutcome::OBJECT : ImportOutcome::NOT_OBJECT;
         return std::move(result_);
     }
 
 private:
+    static constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
     std::string_view text_;
+    const ImportMemberSink& member_;
     std::size_t at_ = 0;
     ImportRead result_;
-    // Where messages place a byte offset: the position is counted forward from the last one
-    // asked for, so the whole text is counted once however many members it has.
+    // Where messages place a byte offset: the position is counted on from the last one asked
+    // for, so that the whole text is counted once however many members it has; an offset
+    // before that one is counted again from the start.
     std::size_t counted_ = 0;
     int line_ = 1;
     int column_ = 1;
@@ -59,8 +64,12 @@ private:
     bool end() const { return at_ >= text_.size(); }
     char peek() const { return end() ? '\0' : text_[at_]; }
 
-    // Line and column of byte `offset`, which is never before one asked for earlier.
+    // Line and column of byte `offset`.
     std::pair<int, int> position(std::size_t offset) {
+        if (offset < counted_) {
+            counted_ = text_.substr(0, 3) == BYTE_ORDER_MARK ? BYTE_ORDER_MARK.size() : 0;
+            line_ = column_ = 1;
+        }
         for (; counted_ < offset; ++counted_) {
             auto c = static_cast<unsigned char>(text_[counted_]);
             if (c == '\n') {
@@ -82,6 +91,7 @@ private:
     bool fail(const std::string& reason) { return fail_at(at_, reason); }
     bool fail_at(std::size_t offset, const std::string& reason) {
         if (result_.error.empty()) {
+            result_.outcome = ImportOutcome::NOT_JSON;
             auto [line, column] = position(offset);
             result_.error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
         }
@@ -101,7 +111,8 @@ private:
         while (!end() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) ++at_;
     }
 
-    // The object of settings: every member's name, position and, for a string, its value.
+    // The object of settings: every member's name, position and, for a string, its value, each
+    // handed out as soon as it is read.
     bool object() {
         ++at_;  // '{'
         space();
@@ -117,8 +128,8 @@ private:
             if (!string(&member.name) || !expect(':', "':' after the setting name")) return false;
             space();
             member.is_string = peek() == '"';
-            if (!(member.is_string ? string(&member.value) : value(nullptr))) return false;
-            result_.members.push_back(std::move(member));
+            if (!(member.is_string ? string(&member.value) : value())) return false;
+            member_(member);
             space();
             if (peek() == '}') {
                 ++at_;
@@ -128,9 +139,9 @@ private:
         }
     }
 
-    // Any JSON value, skipped (`out` null) or, for a string, decoded into `out`. Arrays and
-    // objects are walked with a stack of their closing brackets instead of recursion.
-    bool value(std::string* out) {
+    // Any JSON value, checked and passed over. Arrays and objects are walked with a stack of
+    // their closing brackets instead of recursion.
+    bool value() {
         std::string closers;
         for (;;) {
             space();
@@ -146,7 +157,7 @@ private:
                     if (closer == '}' && !member_name()) return false;
                     continue;  // the first value inside
                 }
-            } else if (!scalar(out)) {
+            } else if (!scalar()) {
                 return false;
             }
             // After a value: close what ends here, then go on after a comma.
@@ -172,9 +183,9 @@ private:
         return string(nullptr) && expect(':', "':' after the name");
     }
 
-    bool scalar(std::string* out) {
+    bool scalar() {
         char c = peek();
-        if (c == '"') return string(out);
+        if (c == '"') return string(nullptr);
         if (c == '-' || is_digit(c)) return number();
         for (std::string_view word : {"true", "false", "null"})
             if (text_.substr(at_, word.size()) == word) {
@@ -259,8 +270,19 @@ private:
                                     " is no escape; the escapes are \\\" \\\\ \\/ \\b \\f \\n \\r \\t and \\uXXXX");
     }
 
+    // The offset of the quote that ends the string whose content begins at `from`, or the
+    // end of the text.
+    std::size_t string_end(std::size_t from) const {
+        while (from < text_.size() && text_[from] != '"') from += text_[from] == '\\' ? 2 : 1;
+        return std::min(from, text_.size());
+    }
+
+    // A JSON string, decoded into `out`, or only checked when `out` is null. The decoded text
+    // is never longer than the string as written, which is reserved for it at once: a value of
+    // megabytes is not copied over and over as it grows.
     bool string(std::string* out) {
         ++at_;  // the opening quote
+        if (out) out->reserve(out->size() + (string_end(at_) - at_));
         for (;;) {
             if (end()) return fail(ENDS_IN_STRING);
             auto c = static_cast<unsigned char>(text_[at_]);
@@ -283,6 +305,8 @@ private:
 
 }  // namespace
 
-ImportRead import_json_read(std::string_view text) { return Reader(text).read(); }
+ImportRead import_json_read(std::string_view text, const ImportMemberSink& member) {
+    return Reader(text, member).read();
+}
 
 }  // namespace quorin

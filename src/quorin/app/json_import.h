@@ -2,14 +2,14 @@
 // The text of a quorin-cnf import: one JSON object (RFC 8259) whose members name settings.
 //
 // The tool reads it with a reader of its own so that it can say in plain words where and why a
-// text is not JSON, keep every member in order (a name given twice included) and take time
+// text is not JSON, hand out every member in order (a name given twice included) and take time
 // linear in the text whatever it holds: values other than strings are checked for their syntax
 // only, so no number is ever out of range and no nesting too deep for the stack.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quorin {
 
@@ -21,14 +21,23 @@ struct ImportMember {
     int column;
 };
 
-struct ImportRead {
-    std::vector<ImportMember> members;  // in the order of the text
-    // Empty when the text is one JSON object, else why not: "line 3, column 14: expected ..."
-    // for text that is not JSON at all.
-    std::string error;
-    bool not_object = false;  // the text is JSON, but not an object (error is empty then)
+// What the text is.
+enum class ImportOutcome {
+    OBJECT,      // one JSON object: every member was handed out
+    NOT_OBJECT,  // JSON, but no object
+    NOT_JSON,    // no JSON text at all; `error` says where and why
 };
 
-ImportRead import_json_read(std::string_view text);
+struct ImportRead {
+    ImportOutcome outcome = ImportOutcome::OBJECT;
+    std::string error;  // for NOT_JSON: "line 3, column 14: expected ..."
+};
+
+// Called with each member of the object, in the order of the text, as it is read; the members
+// are not kept, so that a text of millions of them takes no more memory than one. A text found
+// not to be JSON further on may already have handed out members before it.
+using ImportMemberSink = std::function<void(const ImportMember&)>;
+
+ImportRead import_json_read(std::string_view text, const ImportMemberSink& member);
 
 }  // namespace quorin
