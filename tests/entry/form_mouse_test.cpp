@@ -139,6 +139,23 @@ TEST_F(FormMouseTest, TheNumericEditorLeavesOnAClickElsewhereAndIgnoresOneOnItse
     EXPECT_EQ(beeps(), 0);
 }
 
+// A numeric field's cursor stands where its calculator model puts it: a click on a decimal place
+// goes there, one on the integer part goes back to the units.
+TEST_F(FormMouseTest, ClicksInANumericFieldChooseADecimalPlaceOrTheUnits) {
+    FieldList* form = form_new(1);
+    char amount[] = "  7.50";
+    ASSERT_EQ(form_add_field(*form, -1, 6, 20, amount, "###.##", nullptr, nullptr, 0, -1, -1), 0);
+    click(6, 25);  // the second decimal place
+    pc_type({'9'});
+    click(6, 24);  // the first
+    pc_type({'1'});
+    click(6, 20);  // the integer part: digits enter at the units again
+    pc_type({'3', KC_ENTER});
+    EXPECT_EQ(form_run(*form), KC_ENTER);
+    EXPECT_STREQ(amount, " 73.19");
+    EXPECT_EQ(beeps(), 0);
+}
+
 TEST_F(FormMouseTest, InAWindowTheClickIsTakenInItsBufferAndOnlyWhereItShows) {
     straight_to_screen = 0;
     const std::int16_t w = win_create(2, 2, 12, 40, nullptr, WIN_BORDER | WIN_SHOWN, 0, 0, 3, ' ');

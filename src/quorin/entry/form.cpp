@@ -214,6 +214,13 @@ bool field_click_place(std::int16_t& row, std::int16_t& col) {
     return true;
 }
 
+bool field_click_in(std::int16_t row, std::int16_t col, std::int16_t width, std::int16_t& offset) {
+    std::int16_t r = 0, c = 0;
+    if (!field_click_place(r, c) || r != row || c < col || c >= col + width) return false;
+    offset = std::int16_t(c - col);
+    return true;
+}
+
 bool field_click_leaves() {
     std::int16_t row = 0, col = 0;
     if (running_form == nullptr || !field_click_place(row, col)) return false;

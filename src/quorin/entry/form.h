@@ -66,6 +66,9 @@ KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* 
 // current window's buffer in window mode (false when the cell shows no part of its inside) or
 // else the screen.
 bool field_click_place(std::int16_t& row, std::int16_t& col);
+// Whether that click fell on one of the `width` cells from (row, col); `offset` is then the
+// cell's, counted from 0.
+bool field_click_in(std::int16_t row, std::int16_t col, std::int16_t width, std::int16_t& offset);
 // Whether that click lands on a field of the form that form_run is running other than the one
 // it edits: the edit then ends with the click, and the form moves to the clicked field.
 bool field_click_leaves();

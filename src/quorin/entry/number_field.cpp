@@ -16,9 +16,16 @@ namespace {
 
 constexpr KeyCode KC_POINT = '.';
 
-// A left click on another field of the running form ends the edit; a click on this one, where
-// the digits enter at the units, and every other mouse event are ignored, without a beep.
+// A left click on another field of the running form ends the edit. On the field itself, one
+// on its decimal places goes there; one on its integer part goes (back) to the units, where
+// the digits enter. Every other mouse event is ignored, and none beeps.
 bool click_ends_edit(KeyCode key) { return key == KC_MOUSE_LEFT_DOWN && field_click_leaves(); }
+
+// Whether `key` is a left click on the decimal places shown from (row, col).
+bool clicked_in(std::int16_t row, std::int16_t col, const char* decimals, KeyCode key) {
+    std::int16_t offset = 0;
+    return key == KC_MOUSE_LEFT_DOWN && field_click_in(row, col, std::int16_t(std::strlen(decimals)), offset);
+}
 
 bool ends_decimals_edit(KeyCode key) {
     return ends_field_edit(key) || key == KC_POINT || key == KC_DEL || click_ends_edit(key);
@@ -152,6 +159,7 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
     // decimal places to take them.
     char* decimals = number_decimals_on ? value + number_int_len + 1 : nullptr;
     const bool decimals_editable = decimals != nullptr && *decimals != 0;
+    const auto decimals_col = std::int16_t(col + number_point_col + 1);
     const Layout layout;
 
     for (;;) {
@@ -162,7 +170,9 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
             const KeyCode key = key_get();
             layout.restore();
             if (ends_field_edit(key) || click_ends_edit(key)) return key;
-            if (key_is_mouse(key)) continue;
+            const bool to_decimals = decimals_editable && clicked_in(row, decimals_col, decimals, key);
+            if (key_is_mouse(key) && !to_decimals) continue;
+            if (to_decimals) key_push(key);  // the decimal editor puts its cursor there
             bool changed = false;
             if (key >= '1' && key <= '9') {
                 changed = edit.digit(char(key));
@@ -172,9 +182,8 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
                 changed = edit.sign(char(key));
             } else if (key == KC_BACKSPACE) {
                 changed = edit.backspace();
-            } else if ((key == KC_POINT || key == KC_DEL) && decimals_editable) {
-                const KeyCode k = field_edit_decimals(
-                    row, std::int16_t(col + number_point_col + 1), decimals, attr);
+            } else if ((key == KC_POINT || key == KC_DEL || to_decimals) && decimals_editable) {
+                const KeyCode k = field_edit_decimals(row, decimals_col, decimals, attr);
                 layout.restore();
                 if (k != KC_POINT) return k;
                 break;  // back on the last integer column, without a redisplay
@@ -208,6 +217,19 @@ KeyCode field_edit_decimals(std::int16_t row, std::int16_t col, char* decimals, 
             const KeyCode key = key_get();
             if (ends_decimals_edit(key)) return key;
             if (n == 0) continue;  // nothing to edit in an empty decimal part
+            if (key == KC_MOUSE_LEFT_DOWN) {
+                // On a decimal place: the cursor goes there. On the integer part or the point
+                // (the field's first columns, before these): back to the units.
+                std::int16_t clicked = 0;
+                if (field_click_in(row, col, n, clicked)) {
+                    p = clicked;
+                    handled = true;
+                } else if (field_click_in(row, std::int16_t(col - number_point_col - 1),
+                                          std::int16_t(number_point_col + 1), clicked)) {
+                    return KC_POINT;
+                }
+                continue;
+            }
             if (key >= '0' && key <= '9') {
                 if (p < last) {
                     decimals[p++] = char(key);

@@ -62,11 +62,9 @@ struct TextEdit {
 // A left click on this field puts the cursor there, as far as its entry positions allow; true
 // when the click is on another field of the running form, which ends the edit.
 bool TextEdit::click() {
-    std::int16_t r = 0, c = 0;
-    if (!field_click_place(r, c)) return false;
-    const int k = c - col;
-    if (r != row || k < 0 || k >= int(std::strlen(value))) return field_click_leaves();
-    edit_pos = entry_near(std::int16_t(k));
+    std::int16_t k = 0;
+    if (!field_click_in(row, col, std::int16_t(std::strlen(value)), k)) return field_click_leaves();
+    edit_pos = entry_near(k);
     return false;
 }
 
