@@ -50,7 +50,7 @@ TEST_F(ConfigDeleted, SaveOfAFileThatIsNoLongerTheOneNamedFailsAndTheNextTryOpen
         if (c.backup) {
             ASSERT_EQ(link(cnf.c_str(), backup.c_str()), 0);
         }
-        ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+        ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
         if (c.change == Change::REPLACE) {
             test::file_write(cnf + ".new", new_bytes);
             ASSERT_EQ(std::rename((cnf + ".new").c_str(), cnf.c_str()), 0);
@@ -61,10 +61,10 @@ TEST_F(ConfigDeleted, SaveOfAFileThatIsNoLongerTheOneNamedFailsAndTheNextTryOpen
         }
         config_record.board_name[0] = 'Z';
         ConfigResult saved = config_save();
-        EXPECT_FALSE(saved.ok);
+        EXPECT_FALSE(saved.ok());
         EXPECT_EQ(saved.failure, ConfigFailure::WRITE);
-        EXPECT_EQ(saved.reason, cnf + ": " + c.why);
-        EXPECT_EQ(saved.consequence, cnf + " was not changed.");
+        EXPECT_EQ(saved.reason(), cnf + ": " + c.why);
+        EXPECT_EQ(saved.consequence(), cnf + " was not changed.");
         EXPECT_EQ(config_handle, -1) << "the file that is no longer named is let go";
         if (c.backup) {
             EXPECT_EQ(test::file_bytes(backup), old_bytes) << "the backup is not written";
@@ -75,12 +75,12 @@ TEST_F(ConfigDeleted, SaveOfAFileThatIsNoLongerTheOneNamedFailsAndTheNextTryOpen
 
         ConfigResult again = config_save();
         if (c.new_file_saved) {
-            EXPECT_TRUE(again.ok) << again.reason;
+            EXPECT_TRUE(again.ok()) << again.reason();
             // The changed field, all of its 31 bytes, over the new file's record.
             EXPECT_EQ(test::file_bytes(cnf), "Z" + old_bytes.substr(1, 30) + new_bytes.substr(31));
         } else {
-            EXPECT_FALSE(again.ok);
-            EXPECT_EQ(again.reason, cnf + ": " + no_file);
+            EXPECT_FALSE(again.ok());
+            EXPECT_EQ(again.reason(), cnf + ": " + no_file);
             EXPECT_NE(access(cnf.c_str(), F_OK), 0) << "a retry never creates the file";
         }
         if (c.backup) {
@@ -98,10 +98,10 @@ TEST_F(ConfigDeleted, TheSameFileUnderItsLinksStillSaves) {
     test::file_write(target, std::string(1028, 'a'));
     ASSERT_EQ(link(target.c_str(), other.c_str()), 0);
     ASSERT_EQ(symlink("NODE1.CNF", cnf.c_str()), 0);
-    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
     config_record.board_name[0] = 'Z';
     ConfigResult saved = config_save();
-    EXPECT_TRUE(saved.ok) << saved.reason;
+    EXPECT_TRUE(saved.ok()) << saved.reason();
     EXPECT_EQ(test::file_bytes(other), "Z" + std::string(1027, 'a'));
 }
 

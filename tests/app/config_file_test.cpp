@@ -65,7 +65,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedBlankAndLeftOpenAtItsStart) {
     EXPECT_FALSE(t.read_only);
 
     ConfigResult loaded = config_load(false, cnf.c_str());
-    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    ASSERT_TRUE(loaded.ok()) << loaded.reason();
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
     EXPECT_EQ(record_bytes(config_record), blank_bytes());
     ASSERT_GE(config_handle, 0);
@@ -76,7 +76,7 @@ TEST_F(ConfigFile, MissingFileIsCreatedBlankAndLeftOpenAtItsStart) {
     EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "a created file must not look locked to the next run";
 
     ConfigResult saved = config_save();
-    EXPECT_TRUE(saved.ok) << saved.reason;
+    EXPECT_TRUE(saved.ok()) << saved.reason();
     EXPECT_EQ(config_handle, -1);
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
 }
@@ -90,8 +90,8 @@ TEST_F(ConfigFile, DefaultNameIsQuorinCnfInTheCurrentDirectory) {
     ConfigResult saved = config_save();
     ASSERT_EQ(chdir(previous), 0);
     EXPECT_FALSE(t.exists);
-    EXPECT_TRUE(loaded.ok) << loaded.reason;
-    EXPECT_TRUE(saved.ok) << saved.reason;
+    EXPECT_TRUE(loaded.ok()) << loaded.reason();
+    EXPECT_TRUE(saved.ok()) << saved.reason();
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
 }
 
@@ -111,7 +111,7 @@ TEST_F(ConfigFile, SaveWritesTheRecordInPlaceOverTheFront) {
         ASSERT_TRUE(t.exists);
         ASSERT_FALSE(t.read_only);
         ConfigResult loaded = config_load(true, cnf.c_str());
-        ASSERT_TRUE(loaded.ok) << loaded.reason;
+        ASSERT_TRUE(loaded.ok()) << loaded.reason();
 
         std::string front = original.substr(0, CONFIG_RECORD_SIZE);
         front.resize(CONFIG_RECORD_SIZE, '\0');
@@ -119,7 +119,7 @@ TEST_F(ConfigFile, SaveWritesTheRecordInPlaceOverTheFront) {
 
         config_value_set(config_record, *config_setting_find("download_directory.1"), "c:\\dl1");
         ConfigResult saved = config_save();
-        ASSERT_TRUE(saved.ok) << saved.reason;
+        ASSERT_TRUE(saved.ok()) << saved.reason();
 
         std::string expected = front;
         expected.replace(73, 21, std::string("C:\\DL1") + std::string(14, ' ') + '\0');
@@ -142,9 +142,9 @@ TEST_F(ConfigFile, ReservedFieldsAreWrittenBackExactlyAsRead) {
         std::string original = record_bytes(r);
         file_write(cnf, original);
 
-        ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+        ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
         config_value_set(config_record, *config_setting_find("cnames_path"), "c:\\main\\cnames");
-        ASSERT_TRUE(config_save().ok);
+        ASSERT_TRUE(config_save().ok());
         std::string after = file_bytes(cnf);
         ASSERT_EQ(after.size(), original.size());
         EXPECT_EQ(after.substr(997), original.substr(997));
@@ -206,15 +206,15 @@ TEST_F(ConfigFile, UnreadableFileIsNotEditedAndNotWritten) {
             EXPECT_TRUE(t.exists);
             EXPECT_FALSE(t.read_only);
             ConfigResult loaded = config_load(t.exists, c.path.c_str(), access);
-            EXPECT_FALSE(loaded.ok);
+            EXPECT_FALSE(loaded.ok());
             EXPECT_EQ(loaded.failure, ConfigFailure::READ);
             // Read only, a directory opens, and is then refused as no regular file.
             if (access == ConfigAccess::CHANGE || c.reason.find("Is a directory") == std::string::npos) {
-                EXPECT_EQ(loaded.reason, c.reason);
+                EXPECT_EQ(loaded.reason(), c.reason);
             }
             EXPECT_EQ(config_handle, -1);
             EXPECT_EQ(record_bytes(config_record), std::string(CONFIG_RECORD_SIZE, '\0'));
-            EXPECT_FALSE(config_save().ok);
+            EXPECT_FALSE(config_save().ok());
         }
     }
     EXPECT_EQ(file_bytes(plain), "x");
@@ -224,10 +224,10 @@ TEST_F(ConfigFile, UnreadableFileIsNotEditedAndNotWritten) {
 TEST_F(ConfigFile, EmptyFileIsTheBlankRecord) {
     file_write(cnf, "");
     ConfigResult loaded = config_load(true, cnf.c_str());
-    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    ASSERT_TRUE(loaded.ok()) << loaded.reason();
     EXPECT_EQ(record_bytes(config_record), blank_bytes());
     config_value_set(config_record, *config_setting_find("board_name"), "Filled");
-    ASSERT_TRUE(config_save().ok);
+    ASSERT_TRUE(config_save().ok());
     std::string expected = blank_bytes();
     expected.replace(0, 6, "Filled");
     EXPECT_EQ(file_bytes(cnf), expected);
@@ -236,7 +236,7 @@ TEST_F(ConfigFile, EmptyFileIsTheBlankRecord) {
 // A missing file is made whole beside its name and linked into place: the directory holds
 // nothing else afterwards, and a file that appeared meanwhile is loaded, never written over.
 TEST_F(ConfigFile, CreationLinksAWholeFileIntoPlaceAndKeepsOneThatAppeared) {
-    ASSERT_TRUE(config_load(false, cnf.c_str()).ok);
+    ASSERT_TRUE(config_load(false, cnf.c_str()).ok());
     config_close();
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -247,7 +247,7 @@ TEST_F(ConfigFile, CreationLinksAWholeFileIntoPlaceAndKeepsOneThatAppeared) {
     const std::string content = pattern_bytes(1028);
     file_write(cnf, content);
     ConfigResult loaded = config_load(false, cnf.c_str());
-    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    ASSERT_TRUE(loaded.ok()) << loaded.reason();
     EXPECT_EQ(record_bytes(config_record), content);
     config_close();
     EXPECT_EQ(file_bytes(cnf), content);
@@ -272,22 +272,22 @@ TEST_F(ConfigFile, SaveThatFailsPartWayPutsTheOldBytesBackAndCanBeTriedAgain) {
         SCOPED_TRACE(c.size);
         const std::string original = pattern_bytes(c.size);
         file_write(cnf, original);
-        ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+        ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
         config_value_set(config_record, *config_setting_find("cnames_path"), "c:\\main\\cnames");
         const std::string wanted = record_bytes(config_record);
         {
             test::FileSizeLimit limit(1024);
             ConfigResult saved = config_save();
-            EXPECT_FALSE(saved.ok);
+            EXPECT_FALSE(saved.ok());
             EXPECT_EQ(saved.failure, ConfigFailure::WRITE);
             EXPECT_EQ(saved.why, c.why);
-            EXPECT_EQ(saved.reason, cnf + ": " + c.why);
-            EXPECT_FALSE(saved.damaged);
-            EXPECT_EQ(saved.consequence, cnf + " was not changed.");
+            EXPECT_EQ(saved.reason(), cnf + ": " + c.why);
+            EXPECT_FALSE(saved.damaged());
+            EXPECT_EQ(saved.consequence(), cnf + " was not changed.");
             EXPECT_EQ(file_bytes(cnf), original);
             EXPECT_GE(config_handle, 0) << "kept open and locked for another try";
         }
-        ASSERT_TRUE(config_save().ok);
+        ASSERT_TRUE(config_save().ok());
         std::string expected = wanted + (c.size > 1028 ? original.substr(1028) : "");
         EXPECT_EQ(file_bytes(cnf), expected);
     }
@@ -298,10 +298,10 @@ TEST_F(ConfigFile, SaveThatFailsPartWayPutsTheOldBytesBackAndCanBeTriedAgain) {
 TEST_F(ConfigFile, CreationThatFailsLeavesNothing) {
     test::FileSizeLimit limit(1024);
     ConfigResult loaded = config_load(false, cnf.c_str());
-    EXPECT_FALSE(loaded.ok);
+    EXPECT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.failure, ConfigFailure::WRITE);
-    EXPECT_EQ(loaded.reason, cnf + ": cannot create: File too large");
-    EXPECT_EQ(loaded.consequence, cnf + " was not created.");
+    EXPECT_EQ(loaded.reason(), cnf + ": cannot create: File too large");
+    EXPECT_EQ(loaded.consequence(), cnf + " was not created.");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -313,7 +313,7 @@ TEST_F(ConfigFile, SaveKeepsWhatAnotherProgramChangedOnDisk) {
     const ConfigSetting& dl1 = *config_setting_find("download_directory.1");
     const ConfigSetting& gen = *config_setting_find("gen_directory");
     file_write(cnf, blank_bytes());
-    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
     config_value_set(config_record, dl1, "c:\\mine");
     config_value_set(config_record, gen, "c:\\both");
 
@@ -325,7 +325,7 @@ TEST_F(ConfigFile, SaveKeepsWhatAnotherProgramChangedOnDisk) {
     theirs.reserved_byte = 0x7E;
     file_write(cnf, record_bytes(theirs) + "tail");
 
-    ASSERT_TRUE(config_save().ok);
+    ASSERT_TRUE(config_save().ok());
     ConfigRecord expected = theirs;
     config_value_set(expected, dl1, "c:\\mine");
     config_value_set(expected, gen, "c:\\both");
@@ -340,18 +340,18 @@ TEST_F(ConfigFile, AWriterHoldsTheLockFromLoadUntilTheSave) {
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     ConfigResult refused = config_load(true, cnf.c_str());
-    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure, ConfigFailure::LOCKED);
     EXPECT_EQ(refused.why, CONFIG_LOCK_HELD);
     EXPECT_EQ(config_handle, -1);
-    EXPECT_TRUE(config_load(true, cnf.c_str(), ConfigAccess::LOOK).ok) << "a look never waits";
+    EXPECT_TRUE(config_load(true, cnf.c_str(), ConfigAccess::LOOK).ok()) << "a look never waits";
     config_close();
     ASSERT_EQ(flock(other, LOCK_UN), 0);
 
-    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(errno, EWOULDBLOCK);
-    ASSERT_TRUE(config_save().ok);
+    ASSERT_TRUE(config_save().ok());
     EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "the save closed the file and its lock";
     close(other);
 }
@@ -360,11 +360,11 @@ TEST_F(ConfigFile, AWriterHoldsTheLockFromLoadUntilTheSave) {
 // edited: nothing is written.
 TEST_F(ConfigFile, WriteBitsClearedBeforeTheSaveLockTheFile) {
     file_write(cnf, blank_bytes());
-    ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+    ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
     config_value_set(config_record, *config_setting_find("board_name"), "Lost");
     ASSERT_EQ(chmod(cnf.c_str(), 0444), 0);
     ConfigResult saved = config_save();
-    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.ok());
     EXPECT_EQ(saved.failure, ConfigFailure::LOCKED);
     EXPECT_EQ(saved.why, "Permission denied");
     EXPECT_EQ(file_bytes(cnf), blank_bytes());
@@ -373,8 +373,8 @@ TEST_F(ConfigFile, WriteBitsClearedBeforeTheSaveLockTheFile) {
 
 TEST_F(ConfigFile, SaveWithoutLoadIsRefused) {
     ConfigResult saved = config_save();
-    EXPECT_FALSE(saved.ok);
-    EXPECT_EQ(saved.reason, "QUORIN.CNF: cannot save: no record was loaded");
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(saved.reason(), "QUORIN.CNF: cannot save: no record was loaded");
 }
 
 // Another program cut the file while it was edited: what is left is no newer record, so the
@@ -397,14 +397,14 @@ TEST_F(ConfigFile, AFileCutShorterThanAtTheLoadIsWrittenWholeAgain) {
         SCOPED_TRACE(std::to_string(c.loaded) + " cut to " + std::to_string(c.cut));
         std::string original = pattern_bytes(c.loaded);
         file_write(cnf, original);
-        ASSERT_TRUE(config_load(true, cnf.c_str()).ok);
+        ASSERT_TRUE(config_load(true, cnf.c_str()).ok());
         config_value_set(config_record, board, "Mine");
         const std::string wanted = record_bytes(config_record);
         ASSERT_EQ(truncate(cnf.c_str(), off_t(c.cut)), 0);
         if (c.cut > 0) file_write(cnf, std::string(c.cut, 'x'));  // what the other program left
 
         ConfigResult saved = config_save();
-        ASSERT_TRUE(saved.ok) << saved.reason;
+        ASSERT_TRUE(saved.ok()) << saved.reason();
         EXPECT_EQ(file_bytes(cnf), wanted);
         EXPECT_EQ(saved.notices, c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{cnf + c.notice});
     }
@@ -429,7 +429,7 @@ TEST_F(ConfigFile, AWriterWaitsForTheLockAsLongAsAsked) {
     });
     ConfigResult loaded = config_load(true, cnf.c_str(), ConfigAccess::CHANGE, 60);
     letting_go.join();
-    EXPECT_TRUE(loaded.ok) << loaded.reason;
+    EXPECT_TRUE(loaded.ok()) << loaded.reason();
     EXPECT_GE(config_handle, 0);
 }
 

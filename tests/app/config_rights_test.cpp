@@ -54,9 +54,9 @@ TEST_F(ConfigRights, ALinkOfAnotherUserIsNeverFollowed) {
     for (ConfigAccess access : {ConfigAccess::CHANGE, ConfigAccess::LOOK}) {
         ConfigFileTest t = config_file_test(planted.c_str());
         ConfigResult loaded = config_load(t.exists, planted.c_str(), access);
-        EXPECT_FALSE(loaded.ok);
+        EXPECT_FALSE(loaded.ok());
         EXPECT_EQ(loaded.failure, ConfigFailure::READ);
-        EXPECT_EQ(loaded.reason, planted + ": cannot open: it is a symbolic link that belongs to another user");
+        EXPECT_EQ(loaded.reason(), planted + ": cannot open: it is a symbolic link that belongs to another user");
         EXPECT_EQ(config_handle, -1);
         EXPECT_EQ(config_record.board_name[0], '\0') << "nothing was read";
     }
@@ -76,9 +76,9 @@ TEST_F(ConfigRights, LinksOfThisUserAreFollowed) {
     const std::string name = node_dir + "/QUORIN.CNF";
 
     ConfigResult loaded = config_load(true, name.c_str());
-    ASSERT_TRUE(loaded.ok) << loaded.reason;
+    ASSERT_TRUE(loaded.ok()) << loaded.reason();
     config_value_set(config_record, *config_setting_find("board_name"), "Followed");
-    ASSERT_TRUE(config_save().ok);
+    ASSERT_TRUE(config_save().ok());
     std::string expected = test::blank_record();
     expected.replace(0, 8, "Followed");
     EXPECT_EQ(file_bytes(target), expected);
@@ -111,9 +111,9 @@ TEST_F(ConfigRights, AFileWithWriteBitsThisUserMayNotWriteIsNoLock) {
     test::ChildResult r = as_plain_user([&] {
         ConfigFileTest t = config_file_test(cnf.c_str());
         ConfigResult change = config_load(t.exists, cnf.c_str());
-        std::printf("%d %d %s\n", t.read_only, int(change.failure), change.reason.c_str());
+        std::printf("%d %d %s\n", t.read_only, int(change.failure), change.reason().c_str());
         ConfigResult look = config_load(true, cnf.c_str(), ConfigAccess::LOOK);
-        std::printf("%d\n", look.ok);
+        std::printf("%d\n", look.ok());
         return 0;
     });
     ASSERT_EQ(r.exit_status, 0) << r.err;

@@ -370,9 +370,9 @@ int config_failed(const ConfigResult& result, Messages& messages) {
         messages.locked(result.why);
         return EXIT_REFUSED;
     }
-    messages.say(printable(result.reason));
+    messages.say(printable(result.reason()));
     if (result.failure != ConfigFailure::WRITE) return EXIT_ERROR;
-    messages.say(printable(result.consequence));
+    messages.say(printable(result.consequence()));
     return EXIT_NOT_SAVED;
 }
 
@@ -384,7 +384,7 @@ int config_open_to_read(const std::string& path, Messages& messages) {
         return EXIT_ERROR;
     }
     ConfigResult loaded = config_load(true, path.c_str(), ConfigAccess::LOOK);
-    return loaded.ok ? EXIT_OK : config_failed(loaded, messages);
+    return loaded.ok() ? EXIT_OK : config_failed(loaded, messages);
 }
 
 // Why an existing file may not be written as a configuration file, or "": one of another name
@@ -419,7 +419,7 @@ int config_open_to_change(const Target& target, Messages& messages) {
         return EXIT_ERROR;
     }
     ConfigResult loaded = config_load(test.exists, target.path.c_str(), ConfigAccess::CHANGE, target.wait_seconds);
-    return loaded.ok ? EXIT_OK : config_failed(loaded, messages);
+    return loaded.ok() ? EXIT_OK : config_failed(loaded, messages);
 }
 
 // Loads, applies every change and saves. Called only with changes that were all accepted.
@@ -428,7 +428,7 @@ int config_change(const Target& target, const std::vector<Change>& changes, Mess
     if (status != EXIT_OK) return status;
     for (const Change& change : changes) config_value_set(config_record, *change.setting, change.value);
     ConfigResult saved = config_save();
-    if (!saved.ok) return config_failed(saved, messages);
+    if (!saved.ok()) return config_failed(saved, messages);
     for (const std::string& notice : saved.notices) messages.say(printable(notice));
     return EXIT_OK;
 }

@@ -33,25 +33,12 @@ constexpr int MOST_LINKS = 40;
 
 constexpr mode_t WRITE_BITS = S_IWUSR | S_IWGRP | S_IWOTH;
 
-// Sets why a load or save failed, and the same after the file's name.
-void set_why(ConfigResult& result, const std::string& path, const std::string& why) {
-    result.why = why;
-    result.reason = path + ": " + why;
-}
-
 ConfigResult failure(ConfigFailure kind, const std::string& path, const std::string& why) {
     ConfigResult result;
-    result.ok = false;
     result.failure = kind;
-    set_why(result, path, why);
-    result.consequence = config_not_changed(path);
+    result.path = path;
+    result.why = why;
     return result;
-}
-
-// A save failed and what it leaves cannot be vouched for.
-void mark_damaged(ConfigResult& result, const std::string& path) {
-    result.damaged = true;
-    result.consequence = path + " may be damaged.";
 }
 
 ConfigResult failure_errno(ConfigFailure kind, const std::string& path, const char* step, int error) {
@@ -340,7 +327,7 @@ ConfigResult create_blank(const std::string& path) {
     }
     if (error != 0) {
         ConfigResult result = failure_errno(ConfigFailure::WRITE, path, "create", error);
-        result.consequence = path + " was not created.";
+        result.creating = true;
         return result;
     }
     directory_flush(dir_name);
@@ -415,7 +402,7 @@ int open_for_change(const std::string& path, int wait_seconds, struct stat& st, 
         return -1;
     }
     result = lock_for_change(fd, st, path, wait_seconds);
-    if (result.ok) return fd;
+    if (result.ok()) return fd;
     close(fd);
     return -1;
 }
@@ -508,10 +495,7 @@ ConfigResult write_failure_undone(int fd, FileFront& front, const std::string& p
                                   std::size_t written) {
     ConfigResult result = failure_errno(ConfigFailure::WRITE, path, step, error);
     int undo = put_back(fd, front, written);
-    if (undo != 0) {
-        mark_damaged(result, path);
-        set_why(result, path, result.why + "; putting the old bytes back failed: " + config_error_text(undo));
-    }
+    if (undo != 0) result.undo_failed = config_error_text(undo);
     return result;
 }
 
@@ -546,7 +530,7 @@ ConfigResult config_load(bool existed, const char* path, ConfigAccess access, in
     bool change = access == ConfigAccess::CHANGE;
     if (!existed && change) {
         ConfigResult created = create_blank(path);
-        if (!created.ok) return created;
+        if (!created.ok()) return created;
     }
     struct stat st;
     ConfigResult result;
@@ -580,7 +564,7 @@ ConfigResult config_save() {
     }
     int fd = config_handle;
     FileFront front;
-    if (ConfigResult refused = save_refusal(fd, path, front.size); !refused.ok) return refused;
+    if (ConfigResult refused = save_refusal(fd, path, front.size); !refused.ok()) return refused;
     ssize_t got = read_front(fd, bytes_of(front.bytes), CONFIG_RECORD_SIZE);
     if (got < 0) return failure_errno(ConfigFailure::WRITE, path, "read", errno);
     front.count = std::size_t(got);
@@ -609,6 +593,15 @@ bool config_setting_changed(const ConfigSetting& setting) {
 void config_close() {
     if (config_handle >= 0) close(config_handle);
     config_handle = -1;
+}
+
+std::string ConfigResult::reason() const {
+    return path + ": " + why + (damaged() ? "; putting the old bytes back failed: " + undo_failed : "");
+}
+
+std::string ConfigResult::consequence() const {
+    if (creating) return path + " was not created.";
+    return damaged() ? path + " may be damaged." : config_not_changed(path);
 }
 
 std::string config_not_changed(const std::string& path) { return path + " was not changed."; }

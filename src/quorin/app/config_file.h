@@ -4,13 +4,14 @@
 //
 // The program flow uses it in this order, once per run:
 //
+//     ConfigFileScope open_file;  // closes what config_load leaves open, on every way out
 //     ConfigFileTest test = config_file_test();
 //     if (test.read_only)  -> refuse: CONFIG_LOCKED_MESSAGE, ": ", config_error_text(test.error)
 //     ConfigResult loaded = config_load(test.exists);
-//     if (!loaded.ok)      -> loaded.failure says which refusal; loaded.reason says why
+//     if (!loaded.ok())    -> loaded.failure says which refusal; loaded.reason() says why
 //     ... edit config_record ...
 //     ConfigResult saved = config_save();
-//     if (!saved.ok)       -> try again (config_save), or config_close
+//     if (!saved.ok())     -> try again (config_save), or leave
 //     saved.notices        -> said once the screen is given back
 //
 // A file loaded for changing stays open, with an exclusive advisory lock (flock) on it, from a
@@ -72,22 +73,30 @@ enum class ConfigFailure {
 
 // The outcome of loading or saving: ok, or what failed and why.
 struct ConfigResult {
-    bool ok = true;
     ConfigFailure failure = ConfigFailure::NONE;
-    // A save failed part way and the bytes it had replaced could not all be put back.
-    bool damaged = false;
-    // Why, as one line naming the step and the system's reason
-    // ("cannot write: File too large"), and the same after the file's name
-    // ("QUORIN.CNF: cannot write: File too large").
+    // The file as messages name it (set on failure).
+    std::string path;
+    // The failed step and the system's reason, as one line: "cannot write: File too large".
     std::string why;
-    std::string reason;
-    // What the failure left of the file, as a sentence: "QUORIN.CNF was not changed.",
-    // "... may be damaged." or "... was not created.".
-    std::string consequence;
+    // Why the bytes that a failed save had replaced could not all be put back ("Input/output
+    // error"); empty when they were, or none had been.
+    std::string undo_failed;
+    // The failure was in creating the missing file.
+    bool creating = false;
     // What a successful save has to say beside its success, one line each after the file's
     // name: that another program had cut the file, or that closing it failed once the record
     // was flushed.
     std::vector<std::string> notices;
+
+    bool ok() const { return failure == ConfigFailure::NONE; }
+    // A save failed part way and what it leaves cannot be vouched for.
+    bool damaged() const { return !undo_failed.empty(); }
+    // Why, after the file's name: "QUORIN.CNF: cannot write: File too large", and "; putting
+    // the old bytes back failed: ..." after it when that failed too.
+    std::string reason() const;
+    // What the failure left of the file, as a sentence: "QUORIN.CNF was not changed.",
+    // "... may be damaged." or "... was not created.".
+    std::string consequence() const;
 };
 
 // "<path> was not changed.", for every way out that leaves the file as it was.

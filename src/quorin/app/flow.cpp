@@ -210,9 +210,9 @@ int leave_unchanged() {
 int give_up_loading(const ConfigResult& loaded) {
     if (loaded.failure == ConfigFailure::LOCKED) return refuse(loaded.why);
     leave_without_editing();
-    std::fprintf(stderr, "%s\n", loaded.reason.c_str());
+    std::fprintf(stderr, "%s\n", loaded.reason().c_str());
     if (loaded.failure != ConfigFailure::WRITE) return EXIT_ERROR;
-    std::fprintf(stderr, "%s\n", loaded.consequence.c_str());
+    std::fprintf(stderr, "%s\n", loaded.consequence().c_str());
     return EXIT_NOT_SAVED;
 }
 
@@ -220,7 +220,7 @@ int give_up_loading(const ConfigResult& loaded) {
 // settings are given back as a command.
 int give_up_unsaved(const ConfigResult& saved) {
     leave_without_editing();
-    std::fprintf(stderr, "%s\n%s\n", saved.reason.c_str(), saved.consequence.c_str());
+    std::fprintf(stderr, "%s\n%s\n", saved.reason().c_str(), saved.consequence().c_str());
     rescue_print();
     return EXIT_NOT_SAVED;
 }
@@ -228,7 +228,7 @@ int give_up_unsaved(const ConfigResult& saved) {
 // Row 23 after a failed save: why (the failed step; when the old bytes could not be put back
 // either, that first), and the two ways on. The whole reason goes to standard error on leaving.
 void save_failure_show(const ConfigResult& saved) {
-    std::string text = saved.damaged ? FAILED_DAMAGED + saved.why.substr(0, saved.why.find(';')) : saved.why;
+    std::string text = saved.damaged() ? FAILED_DAMAGED + saved.why : saved.why;
     write_at(CLOSING_ROW, 1, std::string(STATUS_ROW_INSIDE, ' ').c_str());
     write_at(CLOSING_ROW, FAILED_REASON_COL, text.substr(0, FAILED_REASON_ROOM).c_str());
     write_at(CLOSING_ROW, FAILED_KEYS_COL, FAILED_KEYS);
@@ -240,7 +240,7 @@ void save_failure_show(const ConfigResult& saved) {
 std::optional<int> save_until_done(std::vector<std::string>& notices) {
     for (;;) {
         ConfigResult saved = config_save();
-        if (saved.ok) {
+        if (saved.ok()) {
             notices = std::move(saved.notices);
             return std::nullopt;
         }
@@ -281,7 +281,7 @@ int editor_run(AttributeSet attributes, const char* path) {
     ConfigFileTest test = config_file_test(flow.path);
     if (test.read_only) return refuse(config_error_text(test.error));
     ConfigResult loaded = config_load(test.exists, flow.path);
-    if (!loaded.ok) return give_up_loading(loaded);
+    if (!loaded.ok()) return give_up_loading(loaded);
     flow.created = !test.exists;
 
     build_pages();
