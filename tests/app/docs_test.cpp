@@ -8,6 +8,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <quorin/app/cnf_tool.h>
 
 namespace {
 
@@ -60,3 +63,30 @@ TEST(Docs, LibraryGuideListsEveryKeyName) {
 }
 
 }  // namespace
+
+// The usage lines of the manual page quorin-cnf(1), made from the README, are those that
+// `quorin-cnf --help` makes from its table of commands (help and version apart).
+TEST(Docs, QuorinCnfManualPageShowsTheUsageOfTheProgram) {
+    auto commands = [](std::istream& lines) {
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t at = line.find("quorin-cnf ");
+            if (at != std::string::npos && line.compare(at, 13, "quorin-cnf --") != 0) found.push_back(line.substr(at));
+        }
+        return found;
+    };
+    std::string readme = file_text("README.md");
+    std::size_t section = readme.find("### quorin-cnf(1)");
+    std::size_t block = readme.find("```\n", readme.find("#### SYNOPSIS", section));
+    ASSERT_NE(block, std::string::npos);
+    std::istringstream manual(readme.substr(block + 4, readme.find("```", block + 4) - block - 4));
+
+    const char* argv[] = {"quorin-cnf", "--help"};
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(quorin::cnf_run(2, argv, in, out, err), quorin::EXIT_OK);
+    std::istringstream help(out.str().substr(0, out.str().find("\n\n")));
+    std::vector<std::string> usage = commands(help);
+    EXPECT_EQ(commands(manual), usage);
+    EXPECT_EQ(usage.size(), 6u);
+}
