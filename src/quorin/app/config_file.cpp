@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/time.h>
-#include <ctime>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace quorin {
@@ -352,14 +352,12 @@ int lock_wait(int fd, int seconds) {
     sigprocmask(SIG_UNBLOCK, &alarm, &mask);
     itimerval timer{{0, 10000}, {seconds, 0}}, stopped{};
     setitimer(ITIMER_REAL, &timer, nullptr);
-    struct timespec start, now;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int error = 0;
     while (flock(fd, LOCK_EX) != 0) {
         error = errno;
-        clock_gettime(CLOCK_MONOTONIC, &now);
         if (error != EINTR) break;
-        if (now.tv_sec - start.tv_sec + (now.tv_nsec - start.tv_nsec) / 1e9 >= seconds) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             error = EWOULDBLOCK;
             break;
         }

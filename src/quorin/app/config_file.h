@@ -117,7 +117,8 @@ enum class ConfigAccess { CHANGE, LOOK };
 // temporary one. Where unnamed files are not offered, a temporary file named after the process
 // takes its place, and a later creation in that directory removes any whose process is gone;
 // where hard links are not offered either (vfat, exFAT), a rename that does not replace puts
-// it in place, or else the file is created exclusively.
+// it in place, or else the file is created exclusively (written in place, so only there can a
+// run killed half way leave a short file).
 //
 // The record is zeroed, then up to 1028 bytes are read from offset 0: a shorter file fills
 // only the front and the rest stays zero; an empty file holds nothing to lose and loads as the
@@ -125,7 +126,9 @@ enum class ConfigAccess { CHANGE, LOOK };
 // failure nothing is left open.
 //
 // For CHANGE, a lock that another program holds is waited for, at most `wait_seconds` (0: it is
-// refused at once); a file without write bits is refused at once however long the wait.
+// refused at once); a file without write bits is refused at once however long the wait. The
+// wait sleeps in flock() and borrows SIGALRM and the real-time interval timer (ITIMER_REAL) to
+// end it, putting both back afterwards.
 ConfigResult config_load(bool existed, const char* path = CONFIG_FILE_NAME,
                          ConfigAccess access = ConfigAccess::CHANGE, int wait_seconds = 0);
 
