@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Any key stream into a text or numeric field with any value and picture, within the layout's
-// limits or far outside them: nothing may be read or written outside the value, the picture
+// Any key stream, mouse events among the keys (clicks on the field's row and the rows around
+// it), into a text or numeric field with any value and picture, within the layout's limits or
+// far outside them: nothing may be read or written outside the value, the picture
 // or the layout area (the sanitizers watch), the value keeps its length, the picture is never
 // changed.
 #include <cstdlib>
@@ -33,10 +34,16 @@ std::vector<char> take_text(Input& in, std::size_t length) {
     return text;
 }
 
-KeyCode take_key(Input& in) {
+constexpr std::int16_t FIELD_ROW = 10, FIELD_COL = 5;
+
+// Queues the next key, or a mouse event on a cell of the field's row or a row beside it.
+void queue_key(Input& in) {
     std::uint8_t kind = in.next();
-    if (kind < 0xE0) return KeyCode(kind % 0x80 ? kind % 0x80 : ' ');
-    return EXTENDED_KEYS[in.next() % std::size(EXTENDED_KEYS)];
+    if (kind < 0xE0) return pc_type({KeyCode(kind % 0x80 ? kind % 0x80 : ' ')});
+    if (kind < 0xF0) return pc_type({EXTENDED_KEYS[in.next() % std::size(EXTENDED_KEYS)]});
+    const auto event = KeyCode(KC_MOUSE_LEFT_DOWN + in.next() % (KC_MOUSE_WHEEL_DOWN - KC_MOUSE_LEFT_DOWN + 1));
+    const auto row = std::int16_t(FIELD_ROW - 1 + in.next() % 3);
+    pc_mouse(event, row, std::int16_t(in.next() % SCREEN_COLS));
 }
 
 }  // namespace
@@ -52,14 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (numeric_hint && picture_length > 0) picture[in.next() % picture_length] = '#';
     const std::string picture_before(picture.data());
 
-    std::vector<KeyCode> keys;
-    while (in.more() && keys.size() < 400) keys.push_back(take_key(in));
-    keys.push_back(KC_ESC);
-    pc_type(keys);
+    for (int keys = 0; in.more() && keys < 400; ++keys) queue_key(in);
+    pc_type({KC_ESC});
 
     // Each ending key but Esc starts the field again, as a form would.
     try {
-        while (field_edit(10, 5, value.data(), picture.data(), 0x1F, 0x0E, nullptr) != KC_ESC) {
+        while (field_edit(FIELD_ROW, FIELD_COL, value.data(), picture.data(), 0x1F, 0x0E, nullptr) != KC_ESC) {
         }
     } catch (const HeadlessStarved&) {
     }
