@@ -3,6 +3,8 @@
 // the same outcome whichever of them it ran. A terminal error ends with 1 (fatal_error).
 #pragma once
 
+#include <quorin/console/program_arguments.h>
+
 namespace quorin {
 
 constexpr int EXIT_OK = 0;
@@ -14,6 +16,6 @@ constexpr int EXIT_OUTPUT_FAILED = 1;
 constexpr int EXIT_ERROR = 2;
 constexpr int EXIT_REFUSED = 3;    // QUORIN.CNF may not be written: another program is updating it
 constexpr int EXIT_NOT_SAVED = 4;  // writing QUORIN.CNF back failed
-constexpr int EXIT_INTERRUPTED = 130;  // the editor left with Ctrl-C; nothing was written
+constexpr int EXIT_INTERRUPTED = PROGRAM_STATUS_INTERRUPTED;  // the editor left with Ctrl-C; nothing was written
 
 }  // namespace quorin

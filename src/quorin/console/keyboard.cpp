@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <quorin/console/keyboard.h>
 
+#include <utility>
+
 #include <quorin/console/pc.h>
 #include <quorin/output/cursor.h>
 #include <quorin/window/move.h>
@@ -126,47 +128,19 @@ void keyboard_flush() {
     while (dos_key_waiting_now()) dos_read_discard();
 }
 
-KeyCode key_set_hotkey(KeyCode key) {
-    KeyCode previous = hotkey;
-    hotkey = key;
-    return previous;
-}
+KeyCode key_set_hotkey(KeyCode key) { return std::exchange(hotkey, key); }
 
-std::int16_t key_set_hotkey_context(std::int16_t context) {
-    std::int16_t previous = hotkey_context;
-    hotkey_context = context;
-    return previous;
-}
+std::int16_t key_set_hotkey_context(std::int16_t context) { return std::exchange(hotkey_context, context); }
 
-Routine key_set_hotkey_hook(Routine hook) {
-    Routine previous = hotkey_hook;
-    hotkey_hook = hook;
-    return previous;
-}
+Routine key_set_hotkey_hook(Routine hook) { return std::exchange(hotkey_hook, hook); }
 
-Routine key_set_idle_hook(Routine hook) {
-    Routine previous = idle_hook;
-    idle_hook = hook;
-    return previous;
-}
+Routine key_set_idle_hook(Routine hook) { return std::exchange(idle_hook, hook); }
 
-std::int32_t key_set_idle_pace(std::int32_t pace_ms) {
-    std::int32_t previous = idle_pace_ms;
-    idle_pace_ms = pace_ms;
-    return previous;
-}
+std::int32_t key_set_idle_pace(std::int32_t pace_ms) { return std::exchange(idle_pace_ms, pace_ms); }
 
-KeyCode key_set_move_hotkey(KeyCode key) {
-    KeyCode previous = move_hotkey;
-    move_hotkey = key;
-    return previous;
-}
+KeyCode key_set_move_hotkey(KeyCode key) { return std::exchange(move_hotkey, key); }
 
-MouseHook key_set_mouse_hook(MouseHook hook) {
-    MouseHook previous = mouse_hook;
-    mouse_hook = hook;
-    return previous;
-}
+MouseHook key_set_mouse_hook(MouseHook hook) { return std::exchange(mouse_hook, hook); }
 
 std::int16_t prompt_set_position(std::int16_t row, std::int16_t col) {
     // Row in the high byte, column in the low, wrapping in 16 bits as callers unpack it.

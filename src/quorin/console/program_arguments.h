@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // What every program of the project is given from outside: the two arguments it answers
-// without starting (`--help` and `--version`, each exactly and alone), and the switches of the
-// environment.
+// without starting (`--help` and `--version`, each exactly and alone), the switches of the
+// environment, and the status all of them end with when Ctrl-C ends them.
 #pragma once
 
 #include <string>
 
 namespace quorin {
+
+// The status a shell reports for a program that Ctrl-C ended (128 + SIGINT).
+constexpr int PROGRAM_STATUS_INTERRUPTED = 130;
 
 // When the only argument is `--help`, prints `usage` (the program's own lines); when it is
 // `--version`, prints "<name> <version>". Returns the status the program then ends with: 0, or

@@ -5,12 +5,10 @@
 // beside it rather than in it, because it also sets up the layers above the presenter.
 #pragma once
 
+#include <quorin/console/program_arguments.h>
 #include <quorin/console/terminal/terminal_presenter.h>
 
 namespace quorin {
-
-// The status a shell reports for a program that Ctrl-C ended (128 + SIGINT).
-constexpr int PROGRAM_STATUS_INTERRUPTED = 130;
 
 // Ends the program as Ctrl-C ends a program in a shell, with PROGRAM_STATUS_INTERRUPTED and the
 // terminal given back on the way out. The Ctrl-C routine of a program that has nothing to save.
