@@ -249,8 +249,18 @@ bool PtyProgram::read_available(int timeout_ms) {
         }
         budget = std::size_t(std::clamp<long long>(allowed(), 0, sizeof buffer));
     }
+    // A line that had nothing to carry was idle: it does not carry more later for that.
+    auto idle_unless_full = [&] {
+        if (throttle_bps_ > 0 && budget > 0) {
+            throttle_start_us_ = now_us();
+            throttle_taken_ = 0;
+        }
+    };
     pollfd fds[2] = {{budget > 0 ? master_ : -1, POLLIN, 0}, {stderr_fd_, POLLIN, 0}};
-    if (poll(fds, 2, timeout_ms) <= 0) return false;
+    if (poll(fds, 2, timeout_ms) <= 0) {
+        idle_unless_full();
+        return false;
+    }
     bool got = false;
     if (fds[0].revents & POLLIN) {
         ssize_t n;
@@ -263,6 +273,7 @@ bool PtyProgram::read_available(int timeout_ms) {
                 budget -= std::size_t(n);
             }
         }
+        idle_unless_full();
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) {
         ssize_t n;

@@ -125,7 +125,8 @@ public:
 
     // From now on the terminal takes the program's output at `bits_per_second` at most, ten
     // bits a byte as on a serial line (0: as fast as it comes). What it has not taken stays in
-    // the pty, as on a slow link.
+    // the pty, as on a slow link; a line with nothing to carry for a while carries no more
+    // afterwards for it.
     void throttle(long bits_per_second);
     // Microseconds on the harness's clock (a steady one), and that clock's reading when the
     // program's output last reached the screen.

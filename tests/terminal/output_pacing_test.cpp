@@ -84,16 +84,83 @@ TEST(OutputPacing, FramesWaitForTheTerminalAndMergeMeanwhile) {
 
 TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesOnlyAndItsAnswerAwaited) {
     OutputPacing pacing;
-    EXPECT_FALSE(pacing.wants_answer(100, false)) << "a keystroke's frame never asks";
-    EXPECT_TRUE(pacing.wants_answer(100, true));
+    EXPECT_FALSE(pacing.wants_answer(100, false, 0)) << "a keystroke's frame never asks";
+    EXPECT_TRUE(pacing.wants_answer(100, true, 0));
     pacing.sent(2000, true, 0);
     EXPECT_TRUE(pacing.answer_awaited(10));
     EXPECT_FALSE(pacing.answer_awaited(PACING_FIRST_ANSWER_MS)) << "a terminal that never answered";
     pacing.answered(20);
     EXPECT_FALSE(pacing.answer_awaited(21));
-    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true));
-    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true));
-    EXPECT_FALSE(pacing.wants_answer(5000, false));
+    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true, 30));
+    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true, 30));
+    EXPECT_FALSE(pacing.wants_answer(5000, false, 30));
+    // After a while without a request, a frame of many cells asks again, whatever its size, so
+    // that the pacing sees a line that has slowed down.
+    EXPECT_FALSE(pacing.wants_answer(100, true, PACING_PROBE_MS - 1));
+    EXPECT_TRUE(pacing.wants_answer(100, true, PACING_PROBE_MS));
+    EXPECT_FALSE(pacing.wants_answer(100, false, PACING_PROBE_MS)) << "a keystroke's frame still does not";
+}
+
+// On a line seen to be slow, every frame of many cells asks, however small: each goes once the
+// terminal has taken the last, and each answer measures the pace again, so that the pacing
+// follows the line as it slows down or speeds up.
+TEST(OutputPacing, OnASlowLineEveryFrameOfManyCellsAsksAndThePaceFollowsTheLine) {
+    OutputPacing pacing;
+    pacing.sent(4000, true, 0);
+    pacing.answered(4);  // 1000 bytes a millisecond
+    EXPECT_FALSE(pacing.slow_line());
+    pacing.sent(300, true, 10);
+    pacing.answered(1260);  // the line slowed to 0.24 bytes a millisecond (2400 bit/s)
+    EXPECT_TRUE(pacing.slow_line());
+    EXPECT_TRUE(pacing.wants_answer(60, true, 1270));
+    EXPECT_FALSE(pacing.wants_answer(60, false, 1270));
+    pacing.sent(60, true, 1270);
+    EXPECT_TRUE(pacing.taking(1280)) << "held until the answer, the frame merging with the next";
+    EXPECT_FALSE(pacing.may_send(1280));
+    pacing.answered(1520);
+    EXPECT_FALSE(pacing.taking(1520));
+    EXPECT_TRUE(pacing.slow_line()) << "still slow";
+    pacing.sent(3000, true, 1530);
+    pacing.answered(1533);  // fast again
+    EXPECT_FALSE(pacing.slow_line());
+    EXPECT_FALSE(pacing.wants_answer(60, true, 1540));
+}
+
+// Answers come in the order of the requests, and each measures the pace from its own: on a
+// line that slowed down while frames kept asking, the first late answer shows the new pace
+// though a later one is still owed, and what went after its request is still on its way.
+TEST(OutputPacing, EachAnswerMeasuresThePaceFromItsOwnRequest) {
+    OutputPacing pacing;
+    pacing.sent(4000, true, 0);
+    pacing.answered(4);          // 1000 bytes a millisecond
+    pacing.sent(300, true, 10);  // then the line slows to 0.24 bytes a millisecond
+    pacing.sent(300, true, 20);
+    pacing.answered(1260);
+    EXPECT_TRUE(pacing.slow_line()) << "measured with an answer still owed";
+    EXPECT_TRUE(pacing.taking(1262));
+    EXPECT_GE(pacing.wait_ms(1262), 1200) << "the second frame's 300 bytes take the line some 1250 ms";
+    pacing.answered(2500);
+    EXPECT_FALSE(pacing.taking(2500));
+    EXPECT_TRUE(pacing.may_send(2500));
+}
+
+// Whether the terminal is still taking what was sent: while its answer is awaited, or while at
+// its pace it cannot have taken all; never for a terminal that has not answered yet.
+TEST(OutputPacing, TakingWhileTheAnswerIsAwaitedOrTheLineStillCarriesTheFrame) {
+    OutputPacing silent;
+    silent.sent(2000, true, 0);
+    EXPECT_FALSE(silent.taking(1)) << "a terminal that never answered keeps up, as far as is known";
+    OutputPacing pacing;
+    pacing.sent(1000, true, 0);
+    pacing.answered(1000);  // one byte a millisecond
+    EXPECT_FALSE(pacing.taking(1000));
+    pacing.sent(500, false, 1000);
+    EXPECT_TRUE(pacing.taking(1400));
+    EXPECT_FALSE(pacing.taking(1500));
+    pacing.sent(100, true, 1500);
+    EXPECT_TRUE(pacing.taking(1501));
+    pacing.answered(1600);
+    EXPECT_FALSE(pacing.taking(1600));
 }
 
 // Before the terminal is given back, an answer still owed is waited for as the pacing would,

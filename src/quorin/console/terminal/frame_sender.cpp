@@ -49,10 +49,11 @@ void FrameSender::flush(Moment moment, Send send) {
     const bool first = !sync_output_asked_;
     if (first) out_ += KEY_SYNC_OUTPUT_REQUEST;
     sync_output_asked_ = true;
-    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
+    const long now = terminal_clock_ms();
+    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS, now);
     if (ask) out_ += KEY_STATUS_REQUEST;
     terminal_write(out_.data(), out_.size());
-    pacing_.sent(out_.size(), ask, terminal_clock_ms());
+    pacing_.sent(out_.size(), ask, now);
 }
 
 void FrameSender::ring_bell(long now_ms) {
@@ -72,14 +73,13 @@ void FrameSender::answered(TerminalAnswer answer, long arrived_ms) {
     }
 }
 
-long FrameSender::show_held_during(long microseconds) {
-    const long until_ms = terminal_clock_ms() + microseconds / 1000;
-    for (long now = terminal_clock_ms(); held_ && now < until_ms; now = terminal_clock_ms()) {
-        int wait = pacing_.wait_ms(now);
-        input_->take_answers(int(wait < 0 ? 0 : std::min(long(wait), until_ms - now)));
-        flush(held_moment_, held_send_);
+void FrameSender::wait_until_taken() {
+    for (long now = terminal_clock_ms(); (held_ || pacing_.taking(now)) && !input_->interrupt_pending();
+         now = terminal_clock_ms()) {
+        const int wait = pacing_.wait_ms(now);
+        input_->read(wait < 0 ? 0 : wait);
+        flush_held();
     }
-    return std::max(0L, until_ms - terminal_clock_ms()) * 1000;
 }
 
 // Whether the pacing holds a frame now: the terminal cannot have taken the last one, even
@@ -97,7 +97,7 @@ bool FrameSender::render(Moment moment, Send send, bool remeasured, int& cells) 
     const bool follow = moment == Moment::WAITING;
     view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
                      follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
-    const bool trial = send == Send::PACED_SMALL && !remeasured && pacing_.slow_line();
+    const bool trial = send == Send::PASSING && !remeasured && pacing_.slow_line();
     TerminalShadow tried;
     if (trial) tried = shadow_;
     cells = render_frame(trial ? tried : shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_},

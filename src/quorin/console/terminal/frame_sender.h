@@ -24,11 +24,11 @@ constexpr long FRAME_BELL_MERGE_MS = 100;
 // the middle of its drawing (a pause of an effect, a first look at the keyboard, the end).
 enum class Moment { WAITING, DRAWING };
 
-// How a flush goes to a terminal that takes output slowly: held while it has not taken the
-// last frame; that, and held too when the frame would keep a slow line busy for long (the
-// middle of an effect, which the next frame would only draw over); or at once, whatever the
-// terminal (before it is given back).
-enum class Send { PACED, PACED_SMALL, NOW };
+// How a flush goes to a terminal that takes output slowly. PACED: held while it has not taken
+// the last frame. PASSING, a frame on the way to the next (the middle of an effect, which the
+// next frame would only draw over): that, and held too when it would keep a slow line busy
+// for long. NOW: at once, whatever the terminal (before it is given back).
+enum class Send { PACED, PASSING, NOW };
 
 class FrameSender {
 public:
@@ -47,10 +47,13 @@ public:
     // an answer (-1: it may go now).
     bool held() const { return held_; }
     int held_wait_ms(long now_ms) const { return pacing_.wait_ms(now_ms); }
-    // A frame held at the start of a pause the user is meant to see waits for the terminal's
-    // answer within the pause, and goes out as soon as it may rather than after the pause.
-    // Returns the microseconds of the pause still to sleep.
-    long show_held_during(long microseconds);
+    // Before a pause the user is meant to see, which counts from when the terminal has taken
+    // what stands: a frame held goes out as soon as the pacing lets it, and then, on a terminal
+    // that answers, the wait goes on until it has taken the frame (its answer came, or at its
+    // pace it must have), however slow the line, so that a window opened and held is whole on
+    // the screen before it closes. Keys typed meanwhile are read and delivered; an interrupt
+    // ends the wait.
+    void wait_until_taken();
 
     // The bell rings at `now_ms`: it goes out with the next frame, unless one went out less
     // than FRAME_BELL_MERGE_MS before (a run of refused keys, a paste into a full field).

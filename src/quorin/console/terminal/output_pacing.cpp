@@ -18,21 +18,28 @@ bool OutputPacing::may_send(long now_ms) const {
 void OutputPacing::sent(std::size_t bytes, bool asked, long now_ms) {
     backlog_bytes_ = backlog(now_ms) + double(bytes);
     backlog_ms_ = now_ms;
+    sent_total_ += double(bytes);
     if (!asked) return;
-    ++outstanding_;
+    if (outstanding_ == MOST_OWED) {
+        std::copy(owed_.begin() + 1, owed_.end(), owed_.begin());
+        --outstanding_;
+    }
+    owed_[outstanding_++] = {now_ms, backlog_bytes_, sent_total_};
     asked_ms_ = now_ms;
-    asked_bytes_ = backlog_bytes_;
 }
 
 void OutputPacing::answered(long now_ms) {
     ever_answered_ = true;
     if (outstanding_ == 0) return;  // an answer to nothing: ignored
-    if (--outstanding_ > 0) return;
-    round_trip_ms_ = std::max(0L, now_ms - asked_ms_);
-    // Everything sent up to the last request has been taken, in the time it took.
-    if (asked_bytes_ >= double(PACING_MEASURED_BYTES))
-        bytes_per_ms_ = asked_bytes_ / double(std::max(1L, now_ms - asked_ms_));
-    backlog_bytes_ = 0;
+    const Request answered = owed_[0];
+    std::copy(owed_.begin() + 1, owed_.begin() + std::ptrdiff_t(outstanding_), owed_.begin());
+    --outstanding_;
+    round_trip_ms_ = std::max(0L, now_ms - answered.asked_ms);
+    // Everything sent up to the request has been taken, in the time it took; what was sent
+    // after it is on its way from now.
+    if (answered.bytes_before >= double(PACING_MEASURED_BYTES))
+        bytes_per_ms_ = answered.bytes_before / double(std::max(1L, now_ms - answered.asked_ms));
+    backlog_bytes_ = sent_total_ - answered.sent_before;
     backlog_ms_ = now_ms;
 }
 

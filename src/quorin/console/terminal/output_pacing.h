@@ -10,6 +10,7 @@
 // Pure: byte counts and times in milliseconds come in, decisions come out.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace quorin {
@@ -34,16 +35,22 @@ constexpr long PACING_SLACK_MS = 2;
 // is larger than a repaint of the whole screen.
 constexpr long PACING_LONG_MS = 250;
 constexpr double PACING_LARGEST_FRAME = 16000;
-// Once the pace is known, only frames of this many bytes ask again: the pace paces the rest.
+// Once the pace is known to be fast, only frames of this many bytes ask again, the pace paces
+// the rest; and a frame of many cells when no request went for this long, so that a line that
+// slows down is seen to within a frame or two. On a slow line every frame of many cells asks:
+// each goes once the terminal has taken the last, and the pace follows the line's.
 constexpr std::size_t PACING_ASK_BYTES = 256;
+constexpr long PACING_PROBE_MS = 250;
 
 class OutputPacing {
 public:
     // Whether a frame may be sent at `now_ms`.
     bool may_send(long now_ms) const;
-    // Whether a frame of `bytes`, of many cells or not, is to be followed by the request.
-    bool wants_answer(std::size_t bytes, bool many_cells) const {
-        return many_cells && (bytes_per_ms_ <= 0 || bytes >= PACING_ASK_BYTES);
+    // Whether a frame of `bytes`, of many cells or not, sent at `now_ms`, is to be followed by
+    // the request.
+    bool wants_answer(std::size_t bytes, bool many_cells, long now_ms) const {
+        return many_cells && (bytes_per_ms_ <= 0 || slow_line() || bytes >= PACING_ASK_BYTES ||
+                              now_ms - asked_ms_ >= PACING_PROBE_MS);
     }
     // `bytes` were sent at `now_ms`, followed by the status request when `asked`.
     void sent(std::size_t bytes, bool asked, long now_ms);
@@ -55,6 +62,10 @@ public:
     bool holds_long(std::size_t bytes) const { return slow_line() && double(bytes) > bytes_per_ms_ * PACING_LONG_MS; }
     // Whether an answer is awaited at `now_ms` (not given up on yet).
     bool answer_awaited(long now_ms) const { return outstanding_ > 0 && now_ms - asked_ms_ < patience_ms(); }
+    // Whether the terminal may still be taking what was sent, at `now_ms`: its answer is awaited,
+    // or at its pace it cannot have taken all yet. A terminal that never answered is taken to
+    // keep up.
+    bool taking(long now_ms) const { return ever_answered_ && !may_send(now_ms); }
     // Milliseconds from `now_ms` until a frame may be sent even if no answer comes, or -1 when
     // one may be sent now.
     int wait_ms(long now_ms) const;
@@ -69,9 +80,19 @@ private:
     // no pace is known: a terminal is taken as fast until it shows otherwise).
     double backlog(long now_ms) const;
 
-    int outstanding_ = 0;
-    long asked_ms_ = 0;
-    double asked_bytes_ = 0;  // what the terminal had to take before answering the last request
+    // A request whose answer is owed. Answers come in the order of the requests, so each answer
+    // measures the pace from its own request, also while later ones are owed.
+    struct Request {
+        long asked_ms;
+        double bytes_before;  // what the terminal had to take before answering it
+        double sent_before;   // all bytes sent up to it
+    };
+    // The requests owed, oldest first. More than this many owed: the oldest answers are lost.
+    static constexpr std::size_t MOST_OWED = 8;
+    std::array<Request, MOST_OWED> owed_{};
+    std::size_t outstanding_ = 0;
+    long asked_ms_ = 0;  // when the last request went
+    double sent_total_ = 0;
     bool ever_answered_ = false;
     long round_trip_ms_ = 0;  // from the last request answered to its answer
     double bytes_per_ms_ = 0;

@@ -45,7 +45,7 @@ public:
         if (again)
             frames_.flush(Moment::WAITING);
         else
-            frames_.flush(Moment::DRAWING, Send::PACED_SMALL);
+            frames_.flush(Moment::DRAWING, Send::PASSING);
         read_input(0);
         if (!pc.input.empty() || !again) return;
         input_.program_waits();
@@ -71,14 +71,14 @@ public:
         // Nor is a pause between the interrupt and the program's next wait for input: the
         // program is on its way to deal with it, and what it draws meanwhile need not be seen.
         if (pc_speaker_sounding() || input_.interrupt_pending()) return;
-        const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PACED_SMALL;
+        const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PASSING;
         if (!left_) {
             frames_.flush(Moment::DRAWING, send);
             // What was typed meanwhile is taken in now, so that the presenter's own keys (suspend,
             // repaint, interrupt) act in the middle of a long effect, not once it is over.
             read_input(0);
         }
-        if (!left_ && send == Send::PACED) microseconds = frames_.show_held_during(microseconds);
+        if (!left_ && send == Send::PACED) frames_.wait_until_taken();
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
             if (!left_) frames_.flush(Moment::DRAWING, send);  // a resize during a long pause shows at once
