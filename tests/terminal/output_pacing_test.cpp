@@ -84,21 +84,16 @@ TEST(OutputPacing, FramesWaitForTheTerminalAndMergeMeanwhile) {
 
 TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesOnlyAndItsAnswerAwaited) {
     OutputPacing pacing;
-    EXPECT_FALSE(pacing.wants_answer(100, false, 0)) << "a keystroke's frame never asks";
-    EXPECT_TRUE(pacing.wants_answer(100, true, 0));
+    EXPECT_FALSE(pacing.wants_answer(100, false)) << "a keystroke's frame never asks";
+    EXPECT_TRUE(pacing.wants_answer(100, true));
     pacing.sent(2000, true, 0);
     EXPECT_TRUE(pacing.answer_awaited(10));
     EXPECT_FALSE(pacing.answer_awaited(PACING_FIRST_ANSWER_MS)) << "a terminal that never answered";
     pacing.answered(20);
     EXPECT_FALSE(pacing.answer_awaited(21));
-    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true, 30));
-    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true, 30));
-    EXPECT_FALSE(pacing.wants_answer(5000, false, 30));
-    // After a while without a request, a frame of many cells asks again, whatever its size, so
-    // that the pacing sees a line that has slowed down.
-    EXPECT_FALSE(pacing.wants_answer(100, true, PACING_PROBE_MS - 1));
-    EXPECT_TRUE(pacing.wants_answer(100, true, PACING_PROBE_MS));
-    EXPECT_FALSE(pacing.wants_answer(100, false, PACING_PROBE_MS)) << "a keystroke's frame still does not";
+    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true));
+    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true));
+    EXPECT_FALSE(pacing.wants_answer(5000, false));
 }
 
 // On a line seen to be slow, every frame of many cells asks, however small: each goes once the
@@ -112,8 +107,8 @@ TEST(OutputPacing, OnASlowLineEveryFrameOfManyCellsAsksAndThePaceFollowsTheLine)
     pacing.sent(300, true, 10);
     pacing.answered(1260);  // the line slowed to 0.24 bytes a millisecond (2400 bit/s)
     EXPECT_TRUE(pacing.slow_line());
-    EXPECT_TRUE(pacing.wants_answer(60, true, 1270));
-    EXPECT_FALSE(pacing.wants_answer(60, false, 1270));
+    EXPECT_TRUE(pacing.wants_answer(60, true));
+    EXPECT_FALSE(pacing.wants_answer(60, false));
     pacing.sent(60, true, 1270);
     EXPECT_TRUE(pacing.taking(1280)) << "held until the answer, the frame merging with the next";
     EXPECT_FALSE(pacing.may_send(1280));
@@ -123,7 +118,7 @@ TEST(OutputPacing, OnASlowLineEveryFrameOfManyCellsAsksAndThePaceFollowsTheLine)
     pacing.sent(3000, true, 1530);
     pacing.answered(1533);  // fast again
     EXPECT_FALSE(pacing.slow_line());
-    EXPECT_FALSE(pacing.wants_answer(60, true, 1540));
+    EXPECT_FALSE(pacing.wants_answer(60, true));
 }
 
 // Answers come in the order of the requests, and each measures the pace from its own: on a

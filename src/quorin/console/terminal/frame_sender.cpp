@@ -49,11 +49,10 @@ void FrameSender::flush(Moment moment, Send send) {
     const bool first = !sync_output_asked_;
     if (first) out_ += KEY_SYNC_OUTPUT_REQUEST;
     sync_output_asked_ = true;
-    const long now = terminal_clock_ms();
-    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS, now);
+    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
     if (ask) out_ += KEY_STATUS_REQUEST;
     terminal_write(out_.data(), out_.size());
-    pacing_.sent(out_.size(), ask, now);
+    pacing_.sent(out_.size(), ask, terminal_clock_ms());
 }
 
 void FrameSender::ring_bell(long now_ms) {

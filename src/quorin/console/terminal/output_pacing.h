@@ -35,22 +35,19 @@ constexpr long PACING_SLACK_MS = 2;
 // is larger than a repaint of the whole screen.
 constexpr long PACING_LONG_MS = 250;
 constexpr double PACING_LARGEST_FRAME = 16000;
-// Once the pace is known to be fast, only frames of this many bytes ask again, the pace paces
-// the rest; and a frame of many cells when no request went for this long, so that a line that
-// slows down is seen to within a frame or two. On a slow line every frame of many cells asks:
-// each goes once the terminal has taken the last, and the pace follows the line's.
+// Once the pace is known to be fast, only frames of this many bytes ask again: the pace paces
+// the rest. On a line seen to be slow every frame of many cells asks: each goes once the
+// terminal has taken the last, and the pace is measured again with each, so that it follows
+// the line as it slows down or speeds up.
 constexpr std::size_t PACING_ASK_BYTES = 256;
-constexpr long PACING_PROBE_MS = 250;
 
 class OutputPacing {
 public:
     // Whether a frame may be sent at `now_ms`.
     bool may_send(long now_ms) const;
-    // Whether a frame of `bytes`, of many cells or not, sent at `now_ms`, is to be followed by
-    // the request.
-    bool wants_answer(std::size_t bytes, bool many_cells, long now_ms) const {
-        return many_cells && (bytes_per_ms_ <= 0 || slow_line() || bytes >= PACING_ASK_BYTES ||
-                              now_ms - asked_ms_ >= PACING_PROBE_MS);
+    // Whether a frame of `bytes`, of many cells or not, is to be followed by the request.
+    bool wants_answer(std::size_t bytes, bool many_cells) const {
+        return many_cells && (bytes_per_ms_ <= 0 || slow_line() || bytes >= PACING_ASK_BYTES);
     }
     // `bytes` were sent at `now_ms`, followed by the status request when `asked`.
     void sent(std::size_t bytes, bool asked, long now_ms);
