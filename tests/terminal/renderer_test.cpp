@@ -554,8 +554,10 @@ TEST(Renderer, NoGlyphReachesTheTerminalAsAControlCode) {
     TerminalShadow shadow;
     std::string bytes;
     render_frame(shadow, Frame{cells.data(), 25, 81}, ColourMode::COLOURS_16, bytes);
-    // Strip the control sequences the renderer sends on purpose; no control byte may be left.
-    std::string rest;
+    // Strip the control sequences and the cursor moves (carriage return, line feed, backspace)
+    // the renderer sends on purpose: what is left is every cell's glyph, control codes as their
+    // pictures, and nothing else.
+    std::string rest, glyphs;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\x1b') {
             ASSERT_EQ(bytes[i + 1], '[');
@@ -563,8 +565,10 @@ TEST(Renderer, NoGlyphReachesTheTerminalAsAControlCode) {
             while (i < bytes.size() && (std::uint8_t(bytes[i]) < 0x40 || std::uint8_t(bytes[i]) > 0x7E)) ++i;
             continue;
         }
-        rest += bytes[i];
+        if (bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\b') rest += bytes[i];
     }
+    for (const Cell& cell : cells) glyphs += cp437_utf8(cell.ch);
+    EXPECT_EQ(rest, glyphs);
     for (unsigned char byte : rest) EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << int(byte);
 }
 

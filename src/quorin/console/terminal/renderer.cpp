@@ -212,7 +212,8 @@ void write_csi(std::string& out, int n, char final) {
 // How the cursor goes from where the shadow has it to a cell: one absolute move, or a step down
 // or up followed by one along the row (line feeds too: output is raw, so a line feed only goes
 // down, and never from the last row), whichever is shortest; of equals, the first named below.
-// Worked out from lengths alone: only the move chosen is written.
+// From a column not known, the move along the row is to an absolute column. Worked out from
+// lengths alone: only the move chosen is written.
 enum class Step : std::uint8_t { STAY, LINE_FEEDS, CARRIAGE_RETURN, BACKSPACE, RELATIVE, TO_LINE };
 
 struct CursorMove {
@@ -231,7 +232,7 @@ CursorMove plan_move(const TerminalShadow& s, int row, int col) {
     CursorMove move;
     move.length = 3 + (term_row == 0 ? 0 : digit_count(term_row + 1)) +
                   (term_col == 0 ? 0 : 1 + digit_count(term_col + 1));
-    if (s.row < 0 || s.col < 0) return move;
+    if (s.row < 0) return move;
     int vertical = 0, horizontal = 0;
     auto consider = [](Step& chosen, int& length, Step step, int step_length) {
         if (chosen == Step::STAY || step_length < length) {
@@ -249,8 +250,8 @@ CursorMove plan_move(const TerminalShadow& s, int row, int col) {
     if (s.col != col) {
         Step chosen = Step::STAY;
         if (term_col == 0) consider(chosen, horizontal, Step::CARRIAGE_RETURN, 1);
-        if (col == s.col - 1) consider(chosen, horizontal, Step::BACKSPACE, 1);
-        consider(chosen, horizontal, Step::RELATIVE, csi_length(std::abs(col - s.col)));
+        if (s.col >= 0 && col == s.col - 1) consider(chosen, horizontal, Step::BACKSPACE, 1);
+        if (s.col >= 0) consider(chosen, horizontal, Step::RELATIVE, csi_length(std::abs(col - s.col)));
         consider(chosen, horizontal, Step::TO_LINE, csi_length(term_col + 1));
         move.horizontal = chosen;
     }
@@ -374,8 +375,10 @@ void erase_run(FrameStep& step, int row, int col, int count) {
 
 // Writes the glyph of `cell` where the cursor stands, in the pen set for it, and steps the
 // cursor on. After the view's last column (which may be the terminal's) the terminal's cursor
-// waits for a deferred wrap, which terminals treat differently: its place is not known until
-// the next absolute move.
+// stays on its row but may wait for a deferred wrap, which terminals treat differently: its
+// column is not known until a move sets one (a carriage return, an absolute column). The row
+// is: the terminal's margins do not wrap, and a deferred wrap moves nothing until the next
+// glyph.
 void write_glyph(FrameStep& step, Cell cell) {
     TerminalShadow& shadow = step.shadow;
     bool line_drawing = false;
@@ -383,7 +386,7 @@ void write_glyph(FrameStep& step, Cell cell) {
     select_charset(step, line_drawing);
     step.out += text;
     if (shadow.col == step.frame.view.col + step.frame.view.cols - 1)
-        shadow.row = shadow.col = -1;
+        shadow.col = -1;
     else
         ++shadow.col;
 }

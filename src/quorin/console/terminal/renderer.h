@@ -31,7 +31,7 @@ struct TerminalView {
 struct TerminalShadow {
     std::array<Cell, SCREEN_CELLS> cells{};
     bool valid = false;
-    int row = -1, col = -1;      // the terminal's cursor; -1: not known (after a deferred wrap)
+    int row = -1, col = -1;      // the terminal's cursor; -1: not known (col alone: after the last column)
     bool cursor_shown = true;  // as last set
     bool cursor_known = false;   // false until visibility has been set once
     std::uint8_t pen_attr = 0;   // the attribute whose SGR state is in force
