@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the configuration editor and starts it on QUORIN.CNF in the current directory.
-# Arguments are passed on (any argument selects the monochrome attribute set).
+# Arguments are passed on to quorincfg (--mono selects the monochrome attribute set).
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
