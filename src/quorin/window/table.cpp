@@ -25,6 +25,8 @@ constexpr std::int16_t NO_FREE_HANDLE = -1;
 constexpr std::int16_t SCHEME_BY_HANDLE = -1;
 constexpr std::int16_t BASE_WINDOW = 0;
 
+std::int16_t border_width(std::uint16_t flags) { return (flags & WIN_BORDER) ? 1 : 0; }
+
 // Handles 1-50: the base window is never opened, and only screen_open builds it.
 bool window_handle(std::int16_t handle) { return handle > BASE_WINDOW && handle < WINDOW_COUNT; }
 
@@ -104,7 +106,7 @@ bool win_is_shown(std::int16_t handle) {
     return win_is_open(handle) && (WindowTable[handle].flags & WIN_SHOWN);
 }
 
-std::int16_t win_border_width(const WindowRecord& w) { return (w.flags & WIN_BORDER) ? 1 : 0; }
+std::int16_t win_border_width(const WindowRecord& w) { return border_width(w.flags); }
 
 Rect win_rect(const WindowRecord& w) { return {w.top, w.left, w.bottom, w.right}; }
 
@@ -121,12 +123,12 @@ std::int16_t win_create(std::int16_t top, std::int16_t left, std::int16_t bottom
                         std::int16_t buf_cols, std::int16_t scheme, std::int16_t fill_char) {
     // The first window takes a fresh picture of the screen as the background to restore.
     if (open_count == 0) screen_capture();
-    if (!corners_acceptable(top, left, bottom, right, (flags & WIN_BORDER) ? 1 : 0)) return -1;
     std::int16_t handle = lowest_free_handle();
     if (handle == NO_FREE_HANDLE) return -1;
     if (scheme == SCHEME_BY_HANDLE) scheme = std::int16_t(handle % SCHEME_COUNT);
     if (scheme < 0 || scheme >= SCHEME_COUNT) return -1;
     const ColourScheme& s = colour_scheme_table[scheme];
+    // win_setup refuses corners that leave no inner cell.
     if (win_setup(handle, flags, top, left, bottom, right, std::int16_t(fill_char & 0xFF), s.fill,
                   s.border, s.text, s.edit, s.field, s.title, title, buf_rows, buf_cols) != 0)
         return -1;
@@ -166,7 +168,7 @@ std::int16_t win_setup(std::int16_t handle, std::uint16_t flags, std::int16_t to
     WindowRecord& w = WindowTable[handle];
     if (w.flags & WIN_OPEN) return -1;
     // Corners without an inner cell would give a buffer without cells, which no cursor fits.
-    if (!corners_acceptable(top, left, bottom, right, (flags & WIN_BORDER) ? 1 : 0)) return -1;
+    if (!corners_acceptable(top, left, bottom, right, border_width(flags))) return -1;
     // The slot-in-use bit belongs to the window manager; a caller's copy of it is ignored, so
     // the slot stays free until win_open.
     if (!fill_slot(w, std::uint16_t(flags & ~WIN_OPEN), top, left, bottom, right, fill_char,
