@@ -18,10 +18,9 @@ WinPart border_part(const WindowRecord& w, int row, int col) {
 
 WinHit hit_in(std::int16_t handle, int row, int col) {
     const WindowRecord& w = WindowTable[handle];
-    WinHit hit{handle, WIN_PART_INTERIOR};
-    if (win_border_width(w) > 0) hit.part = border_part(w, row, col);
-    if (hit.part != WIN_PART_INTERIOR) return hit;
     const int b = win_border_width(w);
+    WinHit hit{handle, b > 0 ? border_part(w, row, col) : WIN_PART_INTERIOR};
+    if (hit.part != WIN_PART_INTERIOR) return hit;
     hit.buf_row = std::int16_t(w.view_row + row - w.top - b);
     hit.buf_col = std::int16_t(w.view_col + col - w.left - b);
     return hit;
