@@ -53,6 +53,12 @@ bool read_terminal(int fd, KeyDecoder& decoder, int timeout_ms, std::vector<Inpu
     return true;
 }
 
+// Moves the keys read so far (`queued`) into pc.input, behind what is there already.
+void queue_keys(std::vector<std::uint8_t>& queued) {
+    pc.input.insert(pc.input.end(), queued.begin(), queued.end());
+    queued.clear();
+}
+
 }  // namespace
 
 long terminal_clock_ms() {
@@ -87,7 +93,7 @@ void InputPump::await_answers() {
     std::vector<std::uint8_t> bytes;
     for (const InputEvent& event : early_)
         if (event.kind != InputKind::MOUSE) key_to_dos(event.key, bytes);  // the mouse means nothing now
-    pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+    queue_keys(bytes);
     early_.clear();
 }
 
@@ -158,7 +164,7 @@ void InputPump::deliver(const std::vector<InputEvent>& events) {
                 break;
         }
     }
-    pc.input.insert(pc.input.end(), bytes.begin(), bytes.end());
+    queue_keys(bytes);
 }
 
 // A mouse event goes into pc.input after the keys read before it, with the screen cell of the
@@ -167,8 +173,7 @@ void InputPump::deliver(const std::vector<InputEvent>& events) {
 void InputPump::deliver_mouse(const InputEvent& event, std::vector<std::uint8_t>& queued) {
     MouseCell cell;
     if (!host_->keys_shown() || !host_->screen_cell(event.row, event.col, cell)) return;
-    pc.input.insert(pc.input.end(), queued.begin(), queued.end());
-    queued.clear();
+    queue_keys(queued);
     pc_mouse(event.key, cell.row, cell.col);
 }
 
@@ -177,17 +182,13 @@ void InputPump::deliver_mouse(const InputEvent& event, std::vector<std::uint8_t>
 // interrupt key flushes what was typed ahead; before the others those keys go into pc.input.
 // False for any other key.
 bool InputPump::act_on_own_key(KeyCode key, std::vector<std::uint8_t>& queued) {
-    auto queue_keys_read_before = [&] {
-        pc.input.insert(pc.input.end(), queued.begin(), queued.end());
-        queued.clear();
-    };
     if (key == KC_CTRL_C && options_.interrupt) {
         queued.clear();
         pc.input.clear();
         interrupt_pending_ = true;
         options_.interrupt();
     } else if (key == KC_CTRL_Z && options_.suspend) {
-        queue_keys_read_before();
+        queue_keys(queued);
         host_->suspend();
     } else if (key == KC_CTRL_L && options_.repaint) {
         host_->repaint();
