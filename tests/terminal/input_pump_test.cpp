@@ -109,6 +109,33 @@ TEST_F(InputPumpTest, PresenterKeysActWhenReadAndTheInterruptThrowsAwayWhatCameB
     }
 }
 
+// A key reaches the program as the same bytes whether a terminal sent it or a test typed it:
+// a character as itself, an extended key as 0 and its scan code.
+TEST_F(InputPumpTest, KeysFromTheTerminalAndTypedKeysQueueTheSameBytes) {
+    const struct {
+        const char* name;
+        std::string sent;
+        KeyCode key;
+        std::string input;
+    } cases[] = {
+        {"a letter", "a", 'a', "a"},
+        {"e acute in UTF-8: code page 437", "\xc3\xa9", 0x82, "\x82"},
+        {"up arrow", "\x1b[A", KC_UP, std::string("\0\x48", 2)},
+        {"ctrl-@, scan code 3", std::string(1, '\0'), KC_CTRL_AT, std::string("\0\x03", 2)},
+        {"alt-= (scan code 131, past a signed byte)", "\x1b=", KC_ALT_EQUALS, std::string("\0\x83", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc.input.clear();
+        terminal_sends(c.sent);
+        pump.read(0);
+        EXPECT_EQ(RecordingHost::queued(), c.input);
+        pc.input.clear();
+        pc_type({c.key});
+        EXPECT_EQ(RecordingHost::queued(), c.input);
+    }
+}
+
 // Mouse events go into pc.input in order with the keys, on the screen cell their terminal cell
 // shows; one on the surround of the picture is dropped.
 TEST_F(InputPumpTest, MouseEventsComeInOrderWithKeysOnTheirScreenCells) {

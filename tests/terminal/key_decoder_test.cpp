@@ -434,12 +434,6 @@ TEST(KeyDecoder, EveryNamedAltKeyAndTheRest) {
     for (const auto& key : characters) EXPECT_EQ(decode(std::string(1, key.byte)), std::vector<KeyCode>{key.name});
 }
 
-TEST(KeyDecoder, DosFormOfKeys) {
-    std::vector<std::uint8_t> bytes;
-    for (KeyCode key : {KeyCode('a'), ext(0x48), KeyCode(0x82), ext(0x03)}) key_to_dos(key, bytes);
-    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'a', 0, 0x48, 0x82, 0, 0x03}));
-}
-
 }  // namespace
 }  // namespace quorin
 

@@ -27,9 +27,6 @@ std::int16_t prompt_col = 0;
 
 namespace {
 
-// An extended key arrives as 0 followed by its scan code.
-constexpr KeyCode EXTENDED_KEY_BASE = 256;
-
 void mouse_cell_set(MouseCell cell) {
     mouse_row = cell.row;
     mouse_col = cell.col;
@@ -53,7 +50,8 @@ void wait_for_keyboard() {
         if (idle_hook) idle_hook();
 }
 
-// A mouse event is followed by the row and the column of its cell.
+// An extended key arrives as 0 followed by its scan code (dos_key_append), a mouse event
+// followed by the row and the column of its cell.
 KeyCode read_whole_key() {
     std::uint8_t ch = dos_read_key();
     if (ch != 0) return ch;

@@ -219,14 +219,7 @@ void pc_clock_set(std::int64_t seconds_since_1970, int hundredths) {
 void pc_clock_advance(std::int64_t microseconds) { pc.clock.microseconds += microseconds; }
 
 void pc_type(const std::vector<KeyCode>& keys) {
-    for (KeyCode key : keys) {
-        if (key >= 256) {
-            pc.input.push_back(0);
-            pc.input.push_back(std::uint8_t(key - 256));
-        } else {
-            pc.input.push_back(std::uint8_t(key));
-        }
-    }
+    for (KeyCode key : keys) dos_key_append(pc.input, key);
 }
 
 void pc_mouse(KeyCode event, std::int16_t row, std::int16_t col) {

@@ -152,8 +152,20 @@ extern std::function<void()> headless_on_wait;
 void pc_clock_set(std::int64_t seconds_since_1970, int hundredths = 0);
 void pc_clock_advance(std::int64_t microseconds);
 
-// Queue bytes as if typed: characters as themselves, extended keys (KeyCode 256 + scan) as
-// 0 followed by the scan code.
+// Appends to `bytes` (pc.input, or bytes on their way there) what DOS console input holds for
+// `key`: a character as itself, an extended key (EXTENDED_KEY_BASE + scan code) as 0 followed
+// by the scan code.
+template <typename ByteQueue>
+void dos_key_append(ByteQueue& bytes, KeyCode key) {
+    if (key >= EXTENDED_KEY_BASE) {
+        bytes.push_back(0);
+        bytes.push_back(std::uint8_t(key - EXTENDED_KEY_BASE));
+    } else {
+        bytes.push_back(std::uint8_t(key));
+    }
+}
+
+// Queue keys in pc.input as if typed (dos_key_append).
 void pc_type(const std::vector<KeyCode>& keys);
 // Queue a mouse event (a KC_MOUSE_ code, console/keyboard.h) on the screen cell (row, col) as
 // the presenter does: 0, the code's scan byte, the row and the column.

@@ -6,9 +6,10 @@
 
 namespace quorin {
 
-// A key as the keyboard layer hands it out: a character 1-255, or 256 + scan code for an
-// extended key.
+// A key as the keyboard layer hands it out: a character 1-255, or EXTENDED_KEY_BASE + scan
+// code for an extended key.
 using KeyCode = std::int16_t;
+constexpr KeyCode EXTENDED_KEY_BASE = 256;
 
 // One cell of the text screen, of the screen images and of every window buffer: the code
 // page 437 character first, then the PC text attribute, exactly as in PC screen memory.

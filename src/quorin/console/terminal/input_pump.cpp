@@ -92,7 +92,7 @@ void InputPump::await_answers() {
         take_answers(int(wait));
     std::vector<std::uint8_t> bytes;
     for (const InputEvent& event : early_)
-        if (event.kind != InputKind::MOUSE) key_to_dos(event.key, bytes);  // the mouse means nothing now
+        if (event.kind != InputKind::MOUSE) dos_key_append(bytes, event.key);  // the mouse means nothing now
     queue_keys(bytes);
     early_.clear();
 }
@@ -155,7 +155,7 @@ void InputPump::deliver(const std::vector<InputEvent>& events) {
                 if (act_on_own_key(event.key, bytes)) break;
                 [[fallthrough]];
             case InputKind::PASTE:
-                if (host_->keys_shown()) key_to_dos(event.key, bytes);
+                if (host_->keys_shown()) dos_key_append(bytes, event.key);
                 break;
             case InputKind::MOUSE:
                 deliver_mouse(event, bytes);

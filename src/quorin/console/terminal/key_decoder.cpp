@@ -526,13 +526,4 @@ long key_decoder_due_at(const KeyDecoder& d) {
     return limit < 0 ? -1 : d.last_read_ms + limit;
 }
 
-void key_to_dos(KeyCode key, std::vector<std::uint8_t>& bytes) {
-    if (key >= 256) {
-        bytes.push_back(0);
-        bytes.push_back(std::uint8_t(key - 256));
-    } else {
-        bytes.push_back(std::uint8_t(key));
-    }
-}
-
 }  // namespace quorin

@@ -109,8 +109,8 @@ void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode k
 
 // Feeds one byte that arrived `elapsed_ms` after the previous one and appends the events it
 // completes to `events`: keys as characters (code page 437 for UTF-8 input) or extended keys
-// (256 + scan code), the characters of a bracketed paste, the terminal's answers, the mouse
-// reports when they are asked for. Unknown sequences, focus reports and mouse reports of
+// (EXTENDED_KEY_BASE + scan code), the characters of a bracketed paste, the terminal's
+// answers, the mouse reports when they are asked for. Unknown sequences, focus reports and mouse reports of
 // another form (urxvt's, UTF-8 coordinates) are dropped whole, and so is the rest of a mouse
 // report that a pause cut: an Esc that the delay gave out is followed by the rest of a report
 // only in the same read, and that rest is still the report. A bracketed paste gives its
@@ -139,9 +139,5 @@ void key_decode_seen_empty(KeyDecoder& decoder, long now_ms, std::vector<InputEv
 // The time (on the caller's clock) from which key_decode_seen_empty has something to decide,
 // or -1.
 long key_decoder_due_at(const KeyDecoder& decoder);
-
-// Appends `key` to a DOS console input queue: a character as itself, an extended key as 0 and
-// its scan code.
-void key_to_dos(KeyCode key, std::vector<std::uint8_t>& bytes);
 
 }  // namespace quorin
