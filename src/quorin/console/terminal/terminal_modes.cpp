@@ -61,13 +61,19 @@ bool mouse_reporting = false;
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t terminal_changed_mark = 0;
 
+// Writes one of the byte strings above, without its terminating NUL. Safe in a signal handler.
+template <std::size_t N>
+void write_constant(const char (&bytes)[N]) {
+    terminal_write(bytes, N - 1);
+}
+
 // The terminal counts as taken until everything is back, so that a signal arriving in the
 // middle of a normal leave does the whole restore again (it is harmless twice) before the
 // signal ends the program.
 void give_back() {
     if (!terminal_taken) return;
-    if (mouse_reporting) terminal_write(MOUSE_OFF_BYTES, sizeof MOUSE_OFF_BYTES - 1);
-    terminal_write(RESTORE_BYTES, sizeof RESTORE_BYTES - 1);
+    if (mouse_reporting) write_constant(MOUSE_OFF_BYTES);
+    write_constant(RESTORE_BYTES);
     // At once, not after draining: a stalled terminal must not hold up the way out.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
     terminal_taken = 0;
@@ -75,8 +81,8 @@ void give_back() {
 
 // The modes of a taken terminal, after the raw input.
 void enter_modes() {
-    terminal_write(ENTER_BYTES, sizeof ENTER_BYTES - 1);
-    if (mouse_reporting) terminal_write(MOUSE_ON_BYTES, sizeof MOUSE_ON_BYTES - 1);
+    write_constant(ENTER_BYTES);
+    if (mouse_reporting) write_constant(MOUSE_ON_BYTES);
 }
 
 void take_again() {
