@@ -162,6 +162,24 @@ const std::vector<SplitCase> SPLITS = {
      {InputEvent::typed('a'), InputEvent::typed('b')}},
     {"report cut, digits typed long after", {{0, "\x1b[<0;1"}, {500, ""}, {4000, ""}, {5000, "12"}},
      {InputEvent::typed('1'), InputEvent::typed('2')}},
+    {"report cut right after its introducer", {{0, "\x1b[<"}, {500, ""}, {900, "0;10;5Mk"}}, {InputEvent::typed('k')}},
+    // The same for the X10 form: its raw bytes, printable characters mostly, are dropped as far
+    // as the report has them left, never typed. A byte below 32 is none of them.
+    {"x10 cut after its introducer, the tail later", {{0, "\x1b[M"}, {500, ""}, {900, " *%k"}},
+     {InputEvent::typed('k')}},
+    {"x10 cut in its raw bytes, the tail later", {{0, "\x1b[M *"}, {500, ""}, {900, "%k"}}, {InputEvent::typed('k')}},
+    {"x10 cut, its tail over two reads with no pause between",
+     {{0, "\x1b[M "}, {500, ""}, {900, "*"}, {900, "%k"}}, {InputEvent::typed('k')}},
+    {"x10 cut, its tail cut again: what comes after the second pause is typed",
+     {{0, "\x1b[M "}, {500, ""}, {900, "*"}, {950, ""}, {1000, "ab"}}, {InputEvent::typed('a'), InputEvent::typed('b')}},
+    {"x10 cut, then a control key", {{0, "\x1b[M "}, {500, ""}, {900, "\rk"}},
+     {InputEvent::typed(13), InputEvent::typed('k')}},
+    {"x10 cut, keys typed long after", {{0, "\x1b[M "}, {500, ""}, {4000, ""}, {5000, "ab"}},
+     {InputEvent::typed('a'), InputEvent::typed('b')}},
+    {"x10 cut after the Esc delay gave out its Esc, then cut again",
+     {{0, "\x1b"}, {60, ""}, {300, "[M "}, {800, ""}, {1000, "*%k"}}, {InputEvent::typed(27), InputEvent::typed('k')}},
+    {"x10 cut, its tail whole, then a whole report", {{0, "\x1b[M "}, {500, ""}, {900, "*%" + x10(0, 10, 5)}},
+     {CLICK}},
 };
 
 TEST(MouseDecoder, ReportsSplitAcrossReadsAndCutByPauses) {

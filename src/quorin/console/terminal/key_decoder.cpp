@@ -368,13 +368,24 @@ void report_rest(Step& s, std::uint8_t byte) {
     ground(s, byte);
 }
 
-// REPORT_TAIL and REPORT_TAIL_MORE: the rest of an SGR mouse report cut by a pause, digits and
-// ";" up to its final "M" or "m", dropped as far as it comes in one piece; the first other byte
-// is decoded afresh.
-void in_report_tail(Step& s, std::uint8_t byte) {
-    if ((byte >= '0' && byte <= '9') || byte == ';') return s.enter(DecoderState::REPORT_TAIL_MORE);
+// SGR_TAIL and SGR_TAIL_MORE: the rest of an SGR mouse report cut by a pause, digits and ";"
+// up to its final "M" or "m", dropped as far as it comes in one piece; the first other byte is
+// decoded afresh.
+void in_sgr_tail(Step& s, std::uint8_t byte) {
+    if ((byte >= '0' && byte <= '9') || byte == ';') return s.enter(DecoderState::SGR_TAIL_MORE);
     s.enter(DecoderState::GROUND);
     if (byte != 'M' && byte != 'm') ground(s, byte);
+}
+
+// X10_TAIL and X10_TAIL_MORE: the raw bytes that an X10 mouse report cut by a pause still
+// lacks, read on to the report's end and dropped as far as they come in one piece; a byte that
+// can be none of them is decoded afresh. Typed, they would be text: mostly printable characters.
+void in_x10_tail(Step& s, std::uint8_t byte) {
+    MouseReport dropped;
+    if (mouse_x10_raw(byte) && mouse_x10_byte(s.d.mouse, byte, dropped) == MouseStep::MORE)
+        return s.enter(DecoderState::X10_TAIL_MORE);
+    s.enter(DecoderState::GROUND);
+    if (!mouse_x10_raw(byte)) ground(s, byte);
 }
 
 // CHARACTER, ALT_CHARACTER and PASTE_CHARACTER: a byte after the first of a UTF-8 character.
@@ -438,8 +449,10 @@ void decode_byte(Step& s, std::uint8_t byte) {
         case DecoderState::MOUSE_X10: return in_mouse_report(s, byte);
         case DecoderState::AFTER_ESC_KEY: return after_esc_key(s, byte);
         case DecoderState::REPORT_REST: return report_rest(s, byte);
-        case DecoderState::REPORT_TAIL:
-        case DecoderState::REPORT_TAIL_MORE: return in_report_tail(s, byte);
+        case DecoderState::SGR_TAIL:
+        case DecoderState::SGR_TAIL_MORE: return in_sgr_tail(s, byte);
+        case DecoderState::X10_TAIL:
+        case DecoderState::X10_TAIL_MORE: return in_x10_tail(s, byte);
         case DecoderState::PASTE: return paste(s, byte);
         case DecoderState::PASTE_ESCAPE: return paste_marker(s, byte);
     }
@@ -489,7 +502,11 @@ void key_decode_pause(KeyDecoder& d, long elapsed_ms, std::vector<InputEvent>& e
     key_decoder_clear(d);
     // What a pause cuts from a mouse report may still come.
     if (was == DecoderState::ESCAPE) d.state = DecoderState::AFTER_ESC_KEY;
-    if (was == DecoderState::MOUSE_SGR) d.state = DecoderState::REPORT_TAIL;
+    if (was == DecoderState::MOUSE_SGR) d.state = DecoderState::SGR_TAIL;
+    if (was == DecoderState::MOUSE_X10) {
+        d.state = DecoderState::X10_TAIL;
+        mouse_report_cut(d.mouse);
+    }
 }
 
 long key_decoder_pause_limit(const KeyDecoder& d) {
@@ -499,8 +516,10 @@ long key_decoder_pause_limit(const KeyDecoder& d) {
         case DecoderState::ESCAPE:
         case DecoderState::ESCAPE_O: return d.escape_delay_ms;
         case DecoderState::REPORT_REST:
-        case DecoderState::REPORT_TAIL_MORE: return 0;  // only what came with the byte before
-        case DecoderState::REPORT_TAIL: return KEY_REPORT_TAIL_MS;
+        case DecoderState::SGR_TAIL_MORE:
+        case DecoderState::X10_TAIL_MORE: return 0;  // only what came with the byte before
+        case DecoderState::SGR_TAIL:
+        case DecoderState::X10_TAIL: return KEY_REPORT_TAIL_MS;
         default: return in_paste(d.state) ? KEY_PASTE_TIMEOUT_MS : KEY_SEQUENCE_TIMEOUT_MS;
     }
 }

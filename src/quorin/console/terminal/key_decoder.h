@@ -75,8 +75,10 @@ enum class DecoderState {
     MOUSE_X10,        // a mouse report "ESC [ M" and its three raw bytes
     AFTER_ESC_KEY,    // an Esc key given by the delay: the rest of a mouse report may follow
     REPORT_REST,      // "[" after that Esc: "<" or "M" with it is the report's rest
-    REPORT_TAIL,      // a mouse report cut by a pause: its tail, when it comes, is dropped
-    REPORT_TAIL_MORE, // that tail, as far as it comes in one piece
+    SGR_TAIL,         // an SGR mouse report cut by a pause: its tail, when it comes, is dropped
+    SGR_TAIL_MORE,    // that tail, as far as it comes in one piece
+    X10_TAIL,         // an X10 mouse report cut by a pause: the raw bytes it lacks are dropped
+    X10_TAIL_MORE,    // those bytes, as far as they come in one piece
     PASTE,            // between the markers of a bracketed paste
     PASTE_ESCAPE,     // an Esc inside a paste: its end marker, an answer, or pasted text
     PASTE_CHARACTER,  // a UTF-8 character begun inside a paste

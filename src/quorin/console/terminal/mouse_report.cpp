@@ -71,6 +71,10 @@ void mouse_report_begin(MouseReader& reader) {
     reader.x10_pressed = pressed;
 }
 
+void mouse_report_cut(MouseReader& reader) { reader.odd = true; }
+
+bool mouse_x10_raw(std::uint8_t byte) { return byte >= X10_OFFSET; }
+
 MouseStep mouse_sgr_byte(MouseReader& r, std::uint8_t byte, MouseReport& report) {
     if (byte < 0x20 || byte >= 0x7F) return MouseStep::CUT;
     if (r.count == 0) r.count = 1;

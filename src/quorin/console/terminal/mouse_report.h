@@ -43,4 +43,11 @@ void mouse_report_begin(MouseReader& reader);
 MouseStep mouse_sgr_byte(MouseReader& reader, std::uint8_t byte, MouseReport& report);
 MouseStep mouse_x10_byte(MouseReader& reader, std::uint8_t byte, MouseReport& report);
 
+// The report being read was cut short: what is left of it is read to its end and dropped (the
+// step is DROPPED, never DONE), and an X10 press in it is not remembered for its release.
+void mouse_report_cut(MouseReader& reader);
+
+// Whether `byte` can be one of an X10 report's raw bytes: each is its value plus 32.
+bool mouse_x10_raw(std::uint8_t byte);
+
 }  // namespace quorin
