@@ -189,6 +189,21 @@ void set_pen(FrameStep& step, std::uint8_t attr) {
         change_pen(step, attr);
 }
 
+// Whether the pen in force draws a blank of `pen` as it looks: a blank shows its background
+// alone, so any pen with that background that neither underlines nor reverses does.
+bool shows_blank(const FrameStep& step, const Pen& pen) {
+    const Pen& in_force = step.pens[step.shadow.pen_attr];
+    return step.shadow.pen_known && in_force.plain && in_force.background == pen.background;
+}
+
+// Sets the pen for `cell`, unless it is a blank that the pen in force draws as it looks: text
+// erased between fields of other colours then costs no change of pen there and back.
+void set_pen_for(FrameStep& step, Cell cell) {
+    if (step.shadow.pen_known && step.shadow.pen_attr == cell.attr) return;  // the commonest case
+    const Pen& wanted = step.pens[cell.attr];
+    if (!(blank(cell, wanted) && shows_blank(step, wanted))) set_pen(step, cell.attr);
+}
+
 int digit_count(int n) {
     int digits = 1;
     for (; n >= 10; n /= 10) ++digits;
@@ -332,10 +347,11 @@ bool rewrite_gap(FrameStep& step, int row, int col) {
     for (int c = shadow.col; c < col; ++c) {
         const Cell cell = shadow.cells[cell_index(row, c)];
         const Pen& cell_pen = step.pens[cell.attr];
+        const bool same_look = cell_pen.look == pen.look || (blank(cell, cell_pen) && shows_blank(step, cell_pen));
         bool line_drawing = false;
-        if (cell_pen.look == pen.look) step.out += glyph_text(step, cell, line_drawing);
+        if (same_look) step.out += glyph_text(step, cell, line_drawing);
         const auto charset = line_drawing ? TerminalShadow::Charset::LINE_DRAWING : TerminalShadow::Charset::ORDINARY;
-        if (cell_pen.look != pen.look || charset != in_force || step.out.size() - start >= move_cost) {
+        if (!same_look || charset != in_force || step.out.size() - start >= move_cost) {
             step.out.resize(start);
             return false;
         }
@@ -368,7 +384,7 @@ int erasable_run(const FrameStep& step, int row, int col) {
 void erase_run(FrameStep& step, int row, int col, int count) {
     const std::size_t first = cell_index(row, col);
     move_to(step, row, col);
-    set_pen(step, step.frame.cells[first].attr);
+    set_pen_for(step, step.frame.cells[first]);
     write_csi(step.out, count, 'X');
     std::memcpy(&step.shadow.cells[first], &step.frame.cells[first], std::size_t(count) * sizeof(Cell));
 }
@@ -483,8 +499,8 @@ void draw_changes(FrameStep& step) {
                 continue;
             }
             if (!at_cursor && !rewrite_gap(step, row, col)) move_to(step, row, col);
-            set_pen(step, cell.attr);
-            if (int(at) == step.save_at) save_cursor(step, cell.attr);
+            set_pen_for(step, cell);
+            if (int(at) == step.save_at) save_cursor(step, shadow.pen_attr);
             write_glyph(step, cell);
             shadow.cells[at] = cell;
         }
