@@ -44,13 +44,20 @@ struct Step {
     bool done = false;
 };
 
-// What the screen shows, the clock (row 1, columns 69-76) left out: it ticks on its own.
-std::string screen_without_clock(const PtyProgram& run) {
-    std::string shown = std::to_string(run.cursor_row()) + "," + std::to_string(run.cursor_col()) +
-                        (run.cursor_shown() ? "+" : "-");
+// The clock: row 1, columns 69-76 (and the cursor just after it, once its last digit is written).
+bool in_clock(int row, int col) { return row == 1 && col >= 69 && col <= 77; }
+
+// What the screen shows, the clock left out: it ticks on its own. A tick may take the cursor to
+// the clock and back; meanwhile the cursor counts as where it was before, so that a tick after
+// the step's change does not make the step seem to end with the tick.
+std::string screen_without_clock(const PtyProgram& run, std::string& cursor) {
+    if (!in_clock(run.cursor_row(), run.cursor_col()))
+        cursor = std::to_string(run.cursor_row()) + "," + std::to_string(run.cursor_col()) +
+                 (run.cursor_shown() ? "+" : "-");
+    std::string shown = cursor;
     for (int row = 0; row < SCREEN_ROWS; ++row)
         for (int col = 0; col < SCREEN_COLS; ++col) {
-            if (row == 1 && col >= 69 && col <= 76) continue;
+            if (in_clock(row, col)) continue;
             test::CellView cell = run.cell(row, col);
             shown += cell.glyph + char(cell.fg) + char(cell.bg);
         }
@@ -71,11 +78,13 @@ Step through_line(PtyProgram& run, long bits_per_second, Act act) {
     const std::size_t before = run.output().size();
     const long long start = PtyProgram::clock_us();
     act();
-    std::vector<Shot> shots = {{start, before, screen_without_clock(run)}};
+    std::string cursor;
+    std::vector<Shot> shots = {{start, before, screen_without_clock(run, cursor)}};
     while (PtyProgram::clock_us() - std::max(start, run.last_output_us()) < QUIET_MS * 1000LL) {
         std::size_t seen = run.output().size();
         run.pump(2);
-        if (run.output().size() != seen) shots.push_back({run.last_output_us(), run.output().size(), screen_without_clock(run)});
+        if (run.output().size() != seen)
+            shots.push_back({run.last_output_us(), run.output().size(), screen_without_clock(run, cursor)});
     }
     run.throttle(0);
     std::size_t final_shot = shots.size() - 1;
