@@ -82,18 +82,27 @@ TEST(OutputPacing, FramesWaitForTheTerminalAndMergeMeanwhile) {
     }
 }
 
-TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesOnlyAndItsAnswerAwaited) {
+// The first frame of a change after a quiet spell asks too, so that a line that slowed down
+// meanwhile shows it before the rest of the change is sent at the old pace.
+TEST(OutputPacing, RequestAfterManyCellsUntilThePaceIsKnownThenAfterLargeFramesAndQuietSpellsOnly) {
     OutputPacing pacing;
-    EXPECT_FALSE(pacing.wants_answer(100, false)) << "a keystroke's frame never asks";
-    EXPECT_TRUE(pacing.wants_answer(100, true));
+    EXPECT_FALSE(pacing.wants_answer(100, false, 0)) << "a keystroke's frame never asks";
+    EXPECT_TRUE(pacing.wants_answer(100, true, 0));
     pacing.sent(2000, true, 0);
     EXPECT_TRUE(pacing.answer_awaited(10));
     EXPECT_FALSE(pacing.answer_awaited(PACING_FIRST_ANSWER_MS)) << "a terminal that never answered";
     pacing.answered(20);
     EXPECT_FALSE(pacing.answer_awaited(21));
-    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true));
-    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true));
-    EXPECT_FALSE(pacing.wants_answer(5000, false));
+    EXPECT_FALSE(pacing.wants_answer(PACING_ASK_BYTES - 1, true, 21));
+    EXPECT_TRUE(pacing.wants_answer(PACING_ASK_BYTES, true, 21));
+    EXPECT_FALSE(pacing.wants_answer(5000, false, 21));
+    EXPECT_FALSE(pacing.wants_answer(100, true, PACING_ASK_AGAIN_MS - 1));
+    EXPECT_TRUE(pacing.wants_answer(100, true, PACING_ASK_AGAIN_MS)) << "the first of a change";
+    EXPECT_FALSE(pacing.wants_answer(PACING_MEASURED_BYTES - 1, true, PACING_ASK_AGAIN_MS))
+        << "too few bytes to show the pace";
+    EXPECT_FALSE(pacing.wants_answer(5000, false, PACING_ASK_AGAIN_MS)) << "a clock tick, a keystroke";
+    pacing.sent(100, true, PACING_ASK_AGAIN_MS);
+    EXPECT_FALSE(pacing.wants_answer(100, true, PACING_ASK_AGAIN_MS + 10)) << "the rest of the change";
 }
 
 // On a line seen to be slow, every frame of many cells asks, however small: each goes once the
@@ -107,8 +116,8 @@ TEST(OutputPacing, OnASlowLineEveryFrameOfManyCellsAsksAndThePaceFollowsTheLine)
     pacing.sent(300, true, 10);
     pacing.answered(1260);  // the line slowed to 0.24 bytes a millisecond (2400 bit/s)
     EXPECT_TRUE(pacing.slow_line());
-    EXPECT_TRUE(pacing.wants_answer(60, true));
-    EXPECT_FALSE(pacing.wants_answer(60, false));
+    EXPECT_TRUE(pacing.wants_answer(60, true, 1262));
+    EXPECT_FALSE(pacing.wants_answer(60, false, 1262));
     pacing.sent(60, true, 1270);
     EXPECT_TRUE(pacing.taking(1280)) << "held until the answer, the frame merging with the next";
     EXPECT_FALSE(pacing.may_send(1280));
@@ -118,7 +127,7 @@ TEST(OutputPacing, OnASlowLineEveryFrameOfManyCellsAsksAndThePaceFollowsTheLine)
     pacing.sent(3000, true, 1530);
     pacing.answered(1533);  // fast again
     EXPECT_FALSE(pacing.slow_line());
-    EXPECT_FALSE(pacing.wants_answer(60, true));
+    EXPECT_FALSE(pacing.wants_answer(60, true, 1540));
 }
 
 // Answers come in the order of the requests, and each measures the pace from its own: on a
@@ -173,32 +182,56 @@ TEST(OutputPacing, LeavingWaitsForTheAnswerOwedAsLongAsTheLinkNeeds) {
     EXPECT_EQ(pacing.leaving_wait_ms(3400), 2000 + 1500 + PACING_LOST_ANSWER_MS - 3400) << "the answer is due at 3500";
 }
 
-// A frame that would keep a slow line busy for long is worth holding in the middle of a drawing;
-// on a fast terminal, or one whose pace is not known, nothing is.
-TEST(OutputPacing, OnlyASlowLineHoldsLargeFrames) {
+// A frame in the middle of a drawing is tried only where it may miss its time (a slow line), and
+// held when it would not reach the terminal within the pause after it, behind what the line
+// still carries; on a fast terminal, or one whose pace is not known, it never misses.
+TEST(OutputPacing, APassingFrameMissesItsPauseOnlyWhereTheLineCannotCarryItInTime) {
     struct {
         const char* name;
         std::size_t answered_bytes;
         long answer_ms;  // after the request; 0: no answer
-        bool slow;
+        std::size_t busy_bytes;  // sent at the answer, still on the line
+        long pause_ms;
         std::size_t frame_bytes;
-        bool holds;
+        bool may_miss, reaches;
     } cases[] = {
-        {"pace unknown", 0, 0, false, 100000, false},
-        {"9600 bit/s, a small frame", 960, 1000, true, 100, false},
-        {"9600 bit/s, a frame of more than 250 ms", 960, 1000, true, 241, true},
-        {"a terminal taking 1000 bytes a millisecond", 4000, 4, false, 100000, false},
+        {"pace unknown", 0, 0, 0, 10, 100000, false, true},
+        {"a terminal taking 1000 bytes a millisecond", 4000, 4, 0, PACING_LONG_MS, 100000, false, true},
+        {"the same, a large frame in a short pause", 4000, 4, 0, 10, 9000, true, true},
+        {"9600 bit/s, a frame within its pause", 960, 1000, 0, 10, 9, true, true},
+        {"9600 bit/s, a frame longer than its pause", 960, 1000, 0, 10, 11, true, false},
+        {"9600 bit/s, behind a frame still on the line", 960, 1000, 20, 30, 15, true, false},
+        {"9600 bit/s, a frame of more than 250 ms where no pause is known", 960, 1000, 0, PACING_LONG_MS, 241, true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OutputPacing pacing;
+        long now = 0;
         if (c.answer_ms > 0) {
             pacing.sent(c.answered_bytes, true, 0);
-            pacing.answered(c.answer_ms);
+            pacing.answered(now = c.answer_ms);
+            pacing.sent(c.busy_bytes, false, now);
         }
-        EXPECT_EQ(pacing.slow_line(), c.slow);
-        EXPECT_EQ(pacing.holds_long(c.frame_bytes), c.holds);
+        EXPECT_EQ(pacing.may_miss(c.pause_ms, now), c.may_miss);
+        EXPECT_EQ(pacing.reaches_within(c.frame_bytes, c.pause_ms, now), c.reaches);
     }
+}
+
+// While an answer is owed for longer than the pace last measured allows, the line is taken to be
+// no faster than the answer's lateness shows: a line measured fast that slows down is seen to
+// be slow before the answer comes, so that the frames behind it are not sent at the old pace.
+TEST(OutputPacing, AnOverdueAnswerShowsTheLineSlowerBeforeItComes) {
+    OutputPacing pacing;
+    pacing.sent(4000, true, 0);
+    pacing.answered(4);  // 1000 bytes a millisecond
+    pacing.sent(200, true, 10);
+    EXPECT_TRUE(pacing.reaches_within(2000, 10, 11)) << "not due yet: the pace measured holds";
+    EXPECT_TRUE(pacing.may_miss(PACING_LONG_MS, 30)) << "20 ms late: at most 10 bytes a millisecond";
+    EXPECT_TRUE(pacing.reaches_within(90, 10, 30));
+    EXPECT_FALSE(pacing.reaches_within(110, 10, 30));
+    pacing.answered(40);
+    EXPECT_TRUE(pacing.slow_line()) << "200 bytes in 30 ms";
 }
 
 }  // namespace

@@ -28,19 +28,30 @@ void FrameSender::begin(ColourMode mode, const TerminalCapabilities& caps, Input
         traits_.glyphs = ascii_glyphs(caps.line_drawing);
 }
 
-void FrameSender::flush(Moment moment, Send send) {
+void FrameSender::flush(Moment moment, Send send, long passing_ms) {
     held_moment_ = moment;
     held_send_ = send;
+    held_passing_ms_ = passing_ms;
+    missed_ = false;
     held_ = send != Send::NOW && pacing_holds();
-    if (held_) return;
-    out_.clear();
-    int cells = 0;
+    // A passing frame is tried even while the line is busy: whether it would reach the terminal
+    // in time decides whether its pause is worth waiting out.
+    const bool may_miss = send == Send::PASSING && pacing_.may_miss(passing_ms, terminal_clock_ms());
+    if (held_ && !may_miss) return;
     const bool remeasured = terminal_changed() || repaint_pending_;
-    if (remeasured) measure();
-    if (!too_small_ && !render(moment, send, remeasured, cells)) {
-        held_ = true;
+    if (remeasured && held_) {
+        repaint_pending_ = true;  // measured when the frame goes
         return;
     }
+    out_.clear();
+    int cells = 0;
+    if (remeasured) measure();
+    if (!too_small_ && !render(moment, may_miss && !remeasured, passing_ms, cells)) {
+        held_ = true;
+        missed_ = true;
+        return;
+    }
+    if (held_) return;
     if (bell_pending_) out_ += '\a';
     bell_pending_ = false;
     // The first frame asks whether the terminal knows synchronized output, and the status request
@@ -49,10 +60,11 @@ void FrameSender::flush(Moment moment, Send send) {
     const bool first = !sync_output_asked_;
     if (first) out_ += KEY_SYNC_OUTPUT_REQUEST;
     sync_output_asked_ = true;
-    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS);
+    const long now = terminal_clock_ms();
+    const bool ask = first || pacing_.wants_answer(out_.size(), cells > RENDER_SYNC_CELLS, now);
     if (ask) out_ += KEY_STATUS_REQUEST;
     terminal_write(out_.data(), out_.size());
-    pacing_.sent(out_.size(), ask, terminal_clock_ms());
+    pacing_.sent(out_.size(), ask, now);
 }
 
 void FrameSender::ring_bell(long now_ms) {
@@ -61,7 +73,7 @@ void FrameSender::ring_bell(long now_ms) {
 }
 
 void FrameSender::flush_held() {
-    if (held_) flush(held_moment_, held_send_);
+    if (held_) flush(held_moment_, held_send_, held_passing_ms_);
 }
 
 void FrameSender::answered(TerminalAnswer answer, long arrived_ms) {
@@ -89,21 +101,21 @@ bool FrameSender::pacing_holds() {
     return !pacing_.may_send(terminal_clock_ms());
 }
 
-// Renders the view of the screen into out_ and sets `cells` to the cells it wrote. On a
-// slow line a frame in the middle of the drawing is tried first: if it would keep the line
-// busy for long, it is not sent and the terminal's shadow stays (false).
-bool FrameSender::render(Moment moment, Send send, bool remeasured, int& cells) {
+// Renders the view of the screen into out_ and sets `cells` to the cells it wrote. A `trial`
+// frame is rendered against a copy of the terminal's shadow, which it replaces only when the
+// frame would reach the terminal within `passing_ms` and the line is free to take it; otherwise
+// it is not sent and the shadow stays (false: it would miss its time).
+bool FrameSender::render(Moment moment, bool trial, long passing_ms, int& cells) {
     const bool follow = moment == Moment::WAITING;
     view_ = viewport(rows_, cols_, view_, follow ? pc.cursor_row : CURSOR_HIDDEN_ROW,
                      follow ? pc.cursor_col : CURSOR_HIDDEN_COL);
-    const bool trial = send == Send::PASSING && !remeasured && pacing_.slow_line();
     TerminalShadow tried;
     if (trial) tried = shadow_;
     cells = render_frame(trial ? tried : shadow_, Frame{pc.video.data(), pc.cursor_row, pc.cursor_col, view_},
                          mode_, out_, traits_);
     if (!trial) return true;
-    if (pacing_.holds_long(out_.size())) return false;
-    shadow_ = tried;
+    if (!pacing_.reaches_within(out_.size(), passing_ms, terminal_clock_ms())) return false;
+    if (!held_) shadow_ = tried;
     return true;
 }
 

@@ -26,8 +26,8 @@ enum class Moment { WAITING, DRAWING };
 
 // How a flush goes to a terminal that takes output slowly. PACED: held while it has not taken
 // the last frame. PASSING, a frame on the way to the next (the middle of an effect, which the
-// next frame would only draw over): that, and held too when it would keep a slow line busy
-// for long. NOW: at once, whatever the terminal (before it is given back).
+// next frame would only draw over): that, and held too when it would not reach the terminal
+// before the next replaces it. NOW: at once, whatever the terminal (before it is given back).
 enum class Send { PACED, PASSING, NOW };
 
 class FrameSender {
@@ -37,15 +37,19 @@ public:
     void begin(ColourMode mode, const TerminalCapabilities& caps, InputPump& input);
 
     // Brings the terminal up to date with the virtual PC, in one write where it fits, unless
-    // `send` lets the pacing hold the frame, to merge with what comes next. A view smaller than
-    // the screen follows the cursor only while the program waits for input: the places the
-    // cursor passes while the program draws would drag it about.
-    void flush(Moment moment, Send send = Send::PACED);
+    // `send` lets the pacing hold the frame, to merge with what comes next. A PASSING frame
+    // stands for `passing_ms`, the pause after it. A view smaller than the screen follows the
+    // cursor only while the program waits for input: the places the cursor passes while the
+    // program draws would drag it about.
+    void flush(Moment moment, Send send = Send::PACED, long passing_ms = PACING_LONG_MS);
     // Sends the held frame if the pacing now lets it go.
     void flush_held();
     // Whether a frame is held, and the milliseconds from `now_ms` until it goes even without
     // an answer (-1: it may go now).
     bool held() const { return held_; }
+    // Whether the last flush held a PASSING frame because it would not reach the terminal within
+    // its pause: the pause is then not worth waiting out.
+    bool missed() const { return missed_; }
     int held_wait_ms(long now_ms) const { return pacing_.wait_ms(now_ms); }
     // Before a pause the user is meant to see, which counts from when the terminal has taken
     // what stands: a frame held goes out as soon as the pacing lets it, and then, on a terminal
@@ -75,7 +79,7 @@ public:
 
 private:
     bool pacing_holds();
-    bool render(Moment moment, Send send, bool remeasured, int& cells);
+    bool render(Moment moment, bool trial, long passing_ms, int& cells);
     void measure();
 
     InputPump* input_ = nullptr;
@@ -89,6 +93,8 @@ private:
     bool held_ = false;  // a frame waits for the terminal to take the last one
     Moment held_moment_ = Moment::DRAWING;
     Send held_send_ = Send::PACED;
+    long held_passing_ms_ = PACING_LONG_MS;
+    bool missed_ = false;
     bool too_small_ = false;
     bool repaint_pending_ = false;
     bool bell_pending_ = false;

@@ -11,6 +11,27 @@ double OutputPacing::backlog(long now_ms) const {
     return std::max(0.0, backlog_bytes_ - double(now_ms - backlog_ms_) * bytes_per_ms_);
 }
 
+double OutputPacing::pace(long now_ms) const {
+    if (bytes_per_ms_ <= 0 || outstanding_ == 0) return bytes_per_ms_;
+    // The oldest answer owed is due once the line has carried what went before it and the
+    // round trip has passed; until then it says nothing new.
+    const Request& oldest = owed_[0];
+    const long waited = now_ms - oldest.asked_ms;
+    const double due = oldest.bytes_before / bytes_per_ms_ + double(round_trip_ms_ + PACING_SLACK_MS);
+    if (oldest.bytes_before < double(PACING_MEASURED_BYTES) || double(waited) <= due) return bytes_per_ms_;
+    return std::min(bytes_per_ms_, oldest.bytes_before / double(waited));
+}
+
+bool OutputPacing::may_miss(long ms, long now_ms) const {
+    const double at = pace(now_ms);
+    return at > 0 && at * double(ms) < PACING_LARGEST_FRAME;
+}
+
+bool OutputPacing::reaches_within(std::size_t bytes, long ms, long now_ms) const {
+    const double at = pace(now_ms);
+    return at <= 0 || backlog(now_ms) + double(bytes) <= at * double(ms);
+}
+
 bool OutputPacing::may_send(long now_ms) const {
     return !answer_awaited(now_ms) && backlog(now_ms) <= bytes_per_ms_ * PACING_SLACK_MS;
 }

@@ -73,15 +73,18 @@ public:
         if (pc_speaker_sounding() || input_.interrupt_pending()) return;
         const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PASSING;
         if (!left_) {
-            frames_.flush(Moment::DRAWING, send);
+            frames_.flush(Moment::DRAWING, send, microseconds / 1000);
             // What was typed meanwhile is taken in now, so that the presenter's own keys (suspend,
             // repaint, interrupt) act in the middle of a long effect, not once it is over.
             read_input(0);
+            // A step of an effect that the line could not carry in its pause would show nothing
+            // new for the wait: the effect goes on at once, and its steps merge.
+            if (frames_.missed()) return;
         }
         if (!left_ && send == Send::PACED) frames_.wait_until_taken();
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-            if (!left_) frames_.flush(Moment::DRAWING, send);  // a resize during a long pause shows at once
+            if (!left_) frames_.flush(Moment::DRAWING, send, microseconds / 1000);  // a resize shows at once
         }
     }
 
