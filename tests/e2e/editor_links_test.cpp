@@ -203,6 +203,31 @@ TEST_F(EditorLinks, SynchronizedOutputAroundAPageChangeNeverAroundAKeystroke) {
     save_and_expect(*run, expected);
 }
 
+// On a line too slow to carry an effect's steps within their pauses (9600 bit/s, which a repaint
+// through it shows the editor), a page change comes as its end alone: the prompt's "Enter"
+// stays on the screen while page 2's prompt is written over the rest of page 1's. Each step sent
+// would have cost the line a trip: the first blanked the prompt, which the last wrote again.
+TEST_F(EditorLinks, OnASlowLineAPageChangeComesAsItsEndAlone) {
+    auto run = start();
+    pass_banner(*run);
+    run->throttle(9600);
+    run->send("\x0c");
+    auto quiet = [&] { return PtyProgram::clock_us() - run->last_output_us() > 300000; };
+    ASSERT_TRUE(run->wait_for(quiet, 4 * WAIT_MS)) << "the repaint did not end";
+    constexpr int PROMPT_COL = 3;
+    std::string blanked;
+    const std::size_t before = run->output().size();
+    run->send_key(KC_PGDN);
+    ASSERT_TRUE(run->wait_for([&] {
+        if (run->text(PROMPT_ROW, PROMPT_COL, 6) != "Enter ") blanked = run->row_text(PROMPT_ROW);
+        return run->text(14, 11, 2) == "15" && run->cursor_row() == 14 &&
+               run->row_text(PROMPT_ROW).find("Enter A Download Directory Path") != std::string::npos;
+    }, 2 * WAIT_MS)) << run->screen_text();
+    run->throttle(0);
+    EXPECT_EQ(blanked, "") << "the prompt row on the way, from " << testing::PrintToString(run->output().substr(before));
+    save_and_expect(*run, blank_record());
+}
+
 // A terminal that does not know synchronized output (libvterm answers the question so) is
 // asked once as the editor starts and gets no bracket of it, not even around the largest frames.
 TEST_F(EditorLinks, NoSynchronizedOutputWhereTheTerminalDoesNotKnowIt) {
