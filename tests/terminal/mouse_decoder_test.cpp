@@ -180,6 +180,20 @@ const std::vector<SplitCase> SPLITS = {
      {{0, "\x1b"}, {60, ""}, {300, "[M "}, {800, ""}, {1000, "*%k"}}, {InputEvent::typed(27), InputEvent::typed('k')}},
     {"x10 cut, its tail whole, then a whole report", {{0, "\x1b[M "}, {500, ""}, {900, "*%" + x10(0, 10, 5)}},
      {CLICK}},
+    // Cut between "ESC [" and the rest: "<" or "M" with more of a report in the same piece is
+    // that report's tail; alone, or with a byte no report has there, it is a key.
+    {"sgr cut after ESC [, the rest later", {{0, "\x1b["}, {500, ""}, {900, "<0;10;5Mk"}}, {InputEvent::typed('k')}},
+    {"x10 cut after ESC [, the rest later", {{0, "\x1b["}, {500, ""}, {900, "M *%k"}}, {InputEvent::typed('k')}},
+    {"ESC [ cut, then < alone", {{0, "\x1b["}, {500, ""}, {900, "<"}, {950, ""}}, {InputEvent::typed('<')}},
+    {"ESC [ cut, then M alone", {{0, "\x1b["}, {500, ""}, {900, "M"}, {950, ""}}, {InputEvent::typed('M')}},
+    {"ESC [ cut, then < and a letter", {{0, "\x1b["}, {500, ""}, {900, "<a"}},
+     {InputEvent::typed('<'), InputEvent::typed('a')}},
+    {"ESC [ cut, then M and Enter", {{0, "\x1b["}, {500, ""}, {900, "M\r"}},
+     {InputEvent::typed('M'), InputEvent::typed(13)}},
+    {"ESC [ cut, then the rest of an arrow: typed, as for any key cut there",
+     {{0, "\x1b["}, {500, ""}, {900, "A"}}, {InputEvent::typed('A')}},
+    {"ESC [ cut, then < typed long after", {{0, "\x1b["}, {500, ""}, {4000, ""}, {5000, "<1"}},
+     {InputEvent::typed('<'), InputEvent::typed('1')}},
 };
 
 TEST(MouseDecoder, ReportsSplitAcrossReadsAndCutByPauses) {

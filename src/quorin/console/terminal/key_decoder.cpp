@@ -18,6 +18,7 @@ constexpr char PASTE_END[] = "\x1b[201~";
 constexpr char STATUS_REPORT[] = "\x1b[0n";  // the answer to KEY_STATUS_REQUEST: "all is well"
 constexpr char MOUSE_SGR_START[] = "\x1b[<";
 constexpr char MOUSE_X10_START[] = "\x1b[M";
+constexpr char CSI_START[] = "\x1b[";
 constexpr char SYNC_OUTPUT_REPORT[] = "\x1b[?2026;";  // the answer to KEY_SYNC_OUTPUT_REQUEST, then Ps "$y"
 
 // Keys that terminals send as sequences, with their codes plain and with Shift, Ctrl and Alt
@@ -388,6 +389,30 @@ void in_x10_tail(Step& s, std::uint8_t byte) {
     if (!mouse_x10_raw(byte)) ground(s, byte);
 }
 
+// CSI_CUT: the byte after an "ESC [" that a pause cut. "<" or "M" may begin the rest of a mouse
+// report; any other byte is decoded afresh, as after any sequence a pause cut.
+void after_cut_csi(Step& s, std::uint8_t byte) {
+    if (byte == '<' || byte == 'M') return s.enter(DecoderState::CSI_CUT_REPORT, std::string(1, char(byte)));
+    s.enter(DecoderState::GROUND);
+    ground(s, byte);
+}
+
+// CSI_CUT_REPORT: the byte that came with that "<" or "M" (a pause in between gives out the "<"
+// or "M" as a key). A digit after "<", a raw byte after "M", makes the two the report's tail,
+// dropped; anything else makes the "<" or "M" a key.
+void cut_report_rest(Step& s, std::uint8_t byte) {
+    const char form = s.d.pending[0];
+    if (form == '<' && byte >= '0' && byte <= '9') return s.enter(DecoderState::SGR_TAIL_MORE);
+    if (form == 'M' && mouse_x10_raw(byte)) {
+        mouse_report_begin(s.d.mouse);
+        mouse_report_cut(s.d.mouse);
+        return in_x10_tail(s, byte);
+    }
+    s.enter(DecoderState::GROUND);
+    s.key(KeyCode(form));
+    ground(s, byte);
+}
+
 // CHARACTER, ALT_CHARACTER and PASTE_CHARACTER: a byte after the first of a UTF-8 character.
 void in_character(Step& s, std::uint8_t byte) {
     const bool pasting = s.d.state == DecoderState::PASTE_CHARACTER;
@@ -449,12 +474,36 @@ void decode_byte(Step& s, std::uint8_t byte) {
         case DecoderState::MOUSE_X10: return in_mouse_report(s, byte);
         case DecoderState::AFTER_ESC_KEY: return after_esc_key(s, byte);
         case DecoderState::REPORT_REST: return report_rest(s, byte);
+        case DecoderState::CSI_CUT: return after_cut_csi(s, byte);
+        case DecoderState::CSI_CUT_REPORT: return cut_report_rest(s, byte);
         case DecoderState::SGR_TAIL:
         case DecoderState::SGR_TAIL_MORE: return in_sgr_tail(s, byte);
         case DecoderState::X10_TAIL:
         case DecoderState::X10_TAIL_MORE: return in_x10_tail(s, byte);
         case DecoderState::PASTE: return paste(s, byte);
         case DecoderState::PASTE_ESCAPE: return paste_marker(s, byte);
+    }
+}
+
+// The key that a pause makes of what is pending; 0 for none.
+KeyCode key_given_by_pause(const KeyDecoder& d) {
+    switch (d.state) {
+        case DecoderState::ESCAPE: return ESC;
+        case DecoderState::ESCAPE_O: return KC_ALT_O;
+        case DecoderState::REPORT_REST: return '[';
+        case DecoderState::CSI_CUT_REPORT: return KeyCode(std::uint8_t(d.pending[0]));
+        default: return 0;
+    }
+}
+
+// Where a pause leaves the decoder: what it cut from a mouse report may still come.
+DecoderState state_after_pause(const KeyDecoder& d) {
+    switch (d.state) {
+        case DecoderState::ESCAPE: return DecoderState::AFTER_ESC_KEY;
+        case DecoderState::SEQUENCE: return d.pending == CSI_START ? DecoderState::CSI_CUT : DecoderState::GROUND;
+        case DecoderState::MOUSE_SGR: return DecoderState::SGR_TAIL;
+        case DecoderState::MOUSE_X10: return DecoderState::X10_TAIL;
+        default: return DecoderState::GROUND;
     }
 }
 
@@ -495,18 +544,11 @@ void key_decode(KeyDecoder& d, std::uint8_t byte, long elapsed_ms, std::vector<I
 void key_decode_pause(KeyDecoder& d, long elapsed_ms, std::vector<InputEvent>& events) {
     const long limit = key_decoder_pause_limit(d);
     if (limit < 0 || elapsed_ms < limit) return;
-    const DecoderState was = d.state;
-    if (was == DecoderState::ESCAPE) events.push_back(InputEvent::typed(ESC));
-    if (was == DecoderState::ESCAPE_O) events.push_back(InputEvent::typed(KC_ALT_O));
-    if (was == DecoderState::REPORT_REST) events.push_back(InputEvent::typed('['));
+    if (KeyCode key = key_given_by_pause(d)) events.push_back(InputEvent::typed(key));
+    if (d.state == DecoderState::MOUSE_X10) mouse_report_cut(d.mouse);
+    const DecoderState next = state_after_pause(d);
     key_decoder_clear(d);
-    // What a pause cuts from a mouse report may still come.
-    if (was == DecoderState::ESCAPE) d.state = DecoderState::AFTER_ESC_KEY;
-    if (was == DecoderState::MOUSE_SGR) d.state = DecoderState::SGR_TAIL;
-    if (was == DecoderState::MOUSE_X10) {
-        d.state = DecoderState::X10_TAIL;
-        mouse_report_cut(d.mouse);
-    }
+    d.state = next;
 }
 
 long key_decoder_pause_limit(const KeyDecoder& d) {
@@ -516,8 +558,10 @@ long key_decoder_pause_limit(const KeyDecoder& d) {
         case DecoderState::ESCAPE:
         case DecoderState::ESCAPE_O: return d.escape_delay_ms;
         case DecoderState::REPORT_REST:
+        case DecoderState::CSI_CUT_REPORT:
         case DecoderState::SGR_TAIL_MORE:
         case DecoderState::X10_TAIL_MORE: return 0;  // only what came with the byte before
+        case DecoderState::CSI_CUT:
         case DecoderState::SGR_TAIL:
         case DecoderState::X10_TAIL: return KEY_REPORT_TAIL_MS;
         default: return in_paste(d.state) ? KEY_PASTE_TIMEOUT_MS : KEY_SEQUENCE_TIMEOUT_MS;

@@ -75,6 +75,8 @@ enum class DecoderState {
     MOUSE_X10,        // a mouse report "ESC [ M" and its three raw bytes
     AFTER_ESC_KEY,    // an Esc key given by the delay: the rest of a mouse report may follow
     REPORT_REST,      // "[" after that Esc: "<" or "M" with it is the report's rest
+    CSI_CUT,          // "ESC [" cut by a pause: the rest of a mouse report may follow
+    CSI_CUT_REPORT,   // "<" or "M" after that: with more of a report in one piece, its tail
     SGR_TAIL,         // an SGR mouse report cut by a pause: its tail, when it comes, is dropped
     SGR_TAIL_MORE,    // that tail, as far as it comes in one piece
     X10_TAIL,         // an X10 mouse report cut by a pause: the raw bytes it lacks are dropped
@@ -112,10 +114,12 @@ void key_decoder_add(KeyDecoder& decoder, const std::string& sequence, KeyCode k
 // Feeds one byte that arrived `elapsed_ms` after the previous one and appends the events it
 // completes to `events`: keys as characters (code page 437 for UTF-8 input) or extended keys
 // (EXTENDED_KEY_BASE + scan code), the characters of a bracketed paste, the terminal's
-// answers, the mouse reports when they are asked for. Unknown sequences, focus reports and mouse reports of
-// another form (urxvt's, UTF-8 coordinates) are dropped whole, and so is the rest of a mouse
-// report that a pause cut: an Esc that the delay gave out is followed by the rest of a report
-// only in the same read, and that rest is still the report. A bracketed paste gives its
+// answers, the mouse reports when they are asked for. Unknown sequences, focus reports and
+// mouse reports of another form (urxvt's, UTF-8 coordinates) are dropped whole, and so is the
+// rest of a mouse report that a pause cut: an Esc that the delay gave out is followed by the
+// rest of a report only in the same read, and that rest is still the report; after a cut
+// anywhere from its "ESC [" on, its rest is dropped as it comes, the first byte within
+// KEY_REPORT_TAIL_MS and the others in one piece with it. A bracketed paste gives its
 // printable characters only: no control character in it is a key. Nothing is allocated for a
 // mouse report.
 void key_decode(KeyDecoder& decoder, std::uint8_t byte, long elapsed_ms, std::vector<InputEvent>& events);
