@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <quorin/console/pc.h>
 #include "support/fixture.h"
 
@@ -65,6 +67,16 @@ TEST_F(PcTest, SettableClockGivesDateTimeAndSeconds) {
     EXPECT_EQ(clock_seconds(), 573782707);
     pc_clock_advance(1000000);
     EXPECT_EQ(clock_seconds(), 573782708);
+    EXPECT_EQ(pc_clock_microseconds(), 573782708LL * 1000000 + 30000);
+}
+
+// The real clock is the system's wall clock, the one the idle turns of a terminal are timed by.
+TEST_F(PcTest, RealClockIsTheSystemClock) {
+    pc.clock.real = true;
+    const std::int64_t before = std::int64_t(std::time(nullptr));
+    const std::int64_t now = pc_clock_microseconds() / 1000000;
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, std::int64_t(std::time(nullptr)) + 1);  // time() may lag by a tick
 }
 
 TEST_F(PcTest, CrtStatusBitChangesOnEveryRead) {

@@ -19,15 +19,8 @@ constexpr long BELL_FIGURE_MICROSECONDS = 16 * TONE_UNIT_MICROSECONDS;
 
 long empty_answers_in_a_row = 0;
 
-std::int64_t now_microseconds() {
-    if (!pc.clock.real) return pc.clock.microseconds;
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    return std::int64_t(tv.tv_sec) * 1000000 + tv.tv_usec;
-}
-
 std::tm broken_down_now(int& hundredths) {
-    std::int64_t us = now_microseconds();
+    std::int64_t us = pc_clock_microseconds();
     std::time_t seconds = std::time_t(us / 1000000);
     hundredths = int(us % 1000000 / 10000);
     std::tm parts{};
@@ -199,7 +192,14 @@ void dos_get_date(int& year, int& month, int& day) {
     day = parts.tm_mday;
 }
 
-std::int32_t clock_seconds() { return std::int32_t(now_microseconds() / 1000000); }
+std::int64_t pc_clock_microseconds() {
+    if (!pc.clock.real) return pc.clock.microseconds;
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return std::int64_t(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
+
+std::int32_t clock_seconds() { return std::int32_t(pc_clock_microseconds() / 1000000); }
 
 void pc_sleep(long microseconds) {
     if (microseconds <= 0) return;

@@ -125,6 +125,12 @@ bool dos_key_waiting_now();
 std::uint8_t dos_read_key();     // function 07h: waits; 0 announces an extended key's scan code
 std::uint8_t dos_read_discard(); // function 08h, used only to drain waiting keys
 
+// The PC's clock now, in microseconds since 1 January 1970, UTC: the system clock when
+// pc.clock.real, else the settable one. The date, the time and the seconds below read it, and
+// a presenter that waits for the program's next idle turn times the wait by it, so the two
+// never disagree.
+std::int64_t pc_clock_microseconds();
+
 // DOS date and time, and the seconds clock.
 void dos_get_time(int& hour, int& minute, int& second, int& hundredths);  // function 2Ch
 void dos_get_date(int& year, int& month, int& day);                       // function 2Ah

@@ -6,7 +6,7 @@
 
 namespace quorin {
 
-// Milliseconds from `now_microseconds` (the real clock, microseconds since the start of 1970)
+// Milliseconds from `now_microseconds` (the PC's clock, microseconds since the start of 1970)
 // until the next multiple of `pace_ms` on that clock: 1 to pace_ms, rounded up so that a wait
 // of that length ends at or just after the multiple, never before it. A pace of 0 or less: -1,
 // no limit (only input ends the wait).

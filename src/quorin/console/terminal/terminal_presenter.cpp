@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <quorin/console/keyboard.h>
@@ -20,12 +19,9 @@
 namespace quorin {
 namespace {
 
-// How long an idle wait may last: until the program's next idle turn on the real clock.
-int idle_turn_wait_ms() {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    return idle_wait_ms(std::int64_t(tv.tv_sec) * 1000000 + tv.tv_usec, idle_pace_ms);
-}
+// How long an idle wait may last: until the program's next idle turn on the PC's clock (the
+// real one, once the terminal is taken), the clock the program's idle hook reads.
+int idle_turn_wait_ms() { return idle_wait_ms(pc_clock_microseconds(), idle_pace_ms); }
 
 // Pauses this long or longer show what stands, however slow the line: the program means the
 // user to see it.
