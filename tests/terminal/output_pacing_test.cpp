@@ -230,6 +230,8 @@ TEST(OutputPacing, AnOverdueAnswerShowsTheLineSlowerBeforeItComes) {
     EXPECT_TRUE(pacing.may_miss(PACING_LONG_MS, 30)) << "20 ms late: at most 10 bytes a millisecond";
     EXPECT_TRUE(pacing.reaches_within(90, 10, 30));
     EXPECT_FALSE(pacing.reaches_within(110, 10, 30));
+    EXPECT_TRUE(pacing.reaches_within(2000, 10, 10 + 4 + PACING_FIRST_ANSWER_MS))
+        << "an answer given up on (lost) says nothing of the pace";
     pacing.answered(40);
     EXPECT_TRUE(pacing.slow_line()) << "200 bytes in 30 ms";
 }

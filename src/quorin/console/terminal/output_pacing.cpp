@@ -14,11 +14,12 @@ double OutputPacing::backlog(long now_ms) const {
 double OutputPacing::pace(long now_ms) const {
     if (bytes_per_ms_ <= 0 || outstanding_ == 0) return bytes_per_ms_;
     // The oldest answer owed is due once the line has carried what went before it and the
-    // round trip has passed; until then it says nothing new.
+    // round trip has passed; until then it says nothing new, nor once it is given up on (lost).
     const Request& oldest = owed_[0];
     const long waited = now_ms - oldest.asked_ms;
     const double due = oldest.bytes_before / bytes_per_ms_ + double(round_trip_ms_ + PACING_SLACK_MS);
-    if (oldest.bytes_before < double(PACING_MEASURED_BYTES) || double(waited) <= due) return bytes_per_ms_;
+    if (oldest.bytes_before < double(PACING_MEASURED_BYTES) || double(waited) <= due || waited >= patience_ms())
+        return bytes_per_ms_;
     return std::min(bytes_per_ms_, oldest.bytes_before / double(waited));
 }
 
