@@ -68,8 +68,9 @@ public:
         // program is on its way to deal with it, and what it draws meanwhile need not be seen.
         if (pc_speaker_sounding() || input_.interrupt_pending()) return;
         const Send send = microseconds >= PAUSE_SHOWN_US ? Send::PACED : Send::PASSING;
+        const long pause_ms = (microseconds + 999) / 1000;  // a frame stands for at least the pause
         if (!left_) {
-            frames_.flush(Moment::DRAWING, send, microseconds / 1000);
+            frames_.flush(Moment::DRAWING, send, pause_ms);
             // What was typed meanwhile is taken in now, so that the presenter's own keys (suspend,
             // repaint, interrupt) act in the middle of a long effect, not once it is over.
             read_input(0);
@@ -80,7 +81,7 @@ public:
         if (!left_ && send == Send::PACED) frames_.wait_until_taken();
         timespec rest{microseconds / 1000000, (microseconds % 1000000) * 1000};
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
-            if (!left_) frames_.flush(Moment::DRAWING, send, microseconds / 1000);  // a resize shows at once
+            if (!left_) frames_.flush(Moment::DRAWING, send, pause_ms);  // a resize during a long pause shows at once
         }
     }
 
