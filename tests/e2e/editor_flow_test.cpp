@@ -309,9 +309,11 @@ TEST_F(EditorE2E, ATypedCharacterCostsASmallTerminalUpdateNotARedraw) {
     close_and_expect(*run, expected);
 }
 
-// HH:MM:SS of the local time `offset` seconds from now.
+// HH:MM:SS of the local time `offset` seconds from now. Read from the precise clock, as the
+// editor reads it: time() may still give the second before for a few milliseconds after the
+// editor's clock, which turns on the second, shows the new one.
 std::string local_clock(int offset) {
-    std::time_t t = std::time(nullptr) + offset;
+    std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + offset;
     std::tm parts{};
     localtime_r(&t, &parts);
     char text[16];
