@@ -240,14 +240,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
-// The last part of a path: all of it when it holds no '/'.
-std::string_view last_name(std::string_view path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // Whether the path's last part is the program's own file name, in any case (as DOS names are).
-bool own_name(std::string_view path) { return same_ignoring_case(last_name(path), CONFIG_FILE_NAME); }
+bool own_name(std::string_view path) { return same_ignoring_case(path_last_part(path), CONFIG_FILE_NAME); }
 
 // The name comes from the command line or from an import file, so it is shown as printable().
 std::string unknown_setting(std::string_view name) {
@@ -313,7 +307,7 @@ public:
     void check(std::string_view name, const std::string* value, Where where) {
         const ConfigSetting* setting = config_setting_find(name);
         if (!setting) return problem([&] { return unknown_setting(name); });
-        bool& named = named_[std::size_t(setting - config_settings.data())];
+        bool& named = named_[std::size_t(config_setting_index(*setting))];
         if (named)
             return problem([&] { return printable(name) + ": named again " + where() + "; a setting may be given once"; });
         named = true;
@@ -439,8 +433,8 @@ bool wait_read(const Arguments& args, Target& target, Messages& messages) {
     if (!seconds) return true;
     bool digits = !seconds->empty() && seconds->size() <= 4 &&
                   std::all_of(seconds->begin(), seconds->end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digits && std::stoi(*seconds) <= WAIT_LONGEST) {
-        target.wait_seconds = std::stoi(*seconds);
+    if (const int wait = digits ? std::stoi(*seconds) : WAIT_LONGEST + 1; wait <= WAIT_LONGEST) {
+        target.wait_seconds = wait;
         return true;
     }
     messages.usage_error("--wait takes a number of seconds from 0 to " + std::to_string(WAIT_LONGEST) + ", not \"" +

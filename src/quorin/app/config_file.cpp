@@ -94,17 +94,13 @@ void record_from_front(ConfigRecord& record, std::size_t count) {
     if (count == 0) config_record_blank(record);
 }
 
-// The directory part of a name ("" for a name without one) and its last part.
+// The directory part of a name ("" for a name without one).
 std::string directory_of(const std::string& name) {
     std::size_t slash = name.find_last_of('/');
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-std::string last_part_of(const std::string& name) {
-    std::size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
 
 // The descriptor `fd` when it is open on a regular file, `st` holding its status; else it is
 // closed, and -1 with `why`.
@@ -315,7 +311,7 @@ int named_create(int dir, const std::string& name) {
 // leaves a short file under the name or a temporary file for good; a file that appeared since
 // the file test is kept and loaded as it is.
 ConfigResult create_blank(const std::string& path) {
-    const std::string dir_name = directory_of(path), name = last_part_of(path);
+    const std::string dir_name = directory_of(path), name(path_last_part(path));
     int dir = open(dir_name.empty() ? "." : dir_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     int error = dir < 0 ? errno : 0;
     if (dir >= 0) {
@@ -498,6 +494,11 @@ ConfigResult write_failure_undone(int fd, FileFront& front, const std::string& p
 }
 
 }  // namespace
+
+std::string_view path_last_part(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 void config_std_fds_open() {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -15,12 +15,14 @@
 //     saved.notices        -> said once the screen is given back
 //
 // A file loaded for changing stays open, with an exclusive advisory lock (flock) on it, from a
-// successful config_load until config_save succeeds or config_close. Other writers that take
+// successful config_load until config_save succeeds, a save finds that the name no longer
+// leads to it (the next save opens the name again), or config_close. Other writers that take
 // the lock are kept away meanwhile; a writer that takes none is noticed at the save, which
 // reads the file again first, and so is a program that replaced the file by another.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <quorin/app/config_record.h>
@@ -176,6 +178,9 @@ const char* config_error_text(int error);
 
 // A failed step as messages name it: "cannot <step>: <the system's text for error>".
 std::string config_step_failed(const char* step, int error);
+
+// The last part of a path: all of it when it holds no '/'.
+std::string_view path_last_part(std::string_view path);
 
 // Closes any open file and gives config_record, config_loaded and config_handle their initial
 // values.

@@ -90,10 +90,8 @@ void InputPump::await_answers() {
     for (long now = terminal_clock_ms(), wait = host_->leaving_wait_ms(now); wait > 0;
          now = terminal_clock_ms(), wait = host_->leaving_wait_ms(now))
         take_answers(int(wait));
-    std::vector<std::uint8_t> bytes;
     for (const InputEvent& event : early_)
-        if (event.kind != InputKind::MOUSE) dos_key_append(bytes, event.key);  // the mouse means nothing now
-    queue_keys(bytes);
+        if (event.kind != InputKind::MOUSE) dos_key_append(pc.input, event.key);  // the mouse means nothing now
     early_.clear();
 }
 

@@ -40,9 +40,9 @@ constexpr double PACING_LARGEST_FRAME = 16000;
 // Once the pace is known to be fast, only frames of this many bytes ask again, and the first
 // frame of many cells and at least PACING_MEASURED_BYTES after PACING_ASK_AGAIN_MS without a
 // request (the first of a change, which shows a line that has slowed down meanwhile before the
-// rest of the change follows it): the pace paces the rest. On a line seen to be slow every frame of many cells asks: each goes once
-// the terminal has taken the last, and the pace is measured again with each, so that it follows
-// the line as it slows down or speeds up.
+// rest of the change follows it): the pace paces the rest. On a line seen to be slow every
+// frame of many cells asks: each goes once the terminal has taken the last, and the pace is
+// measured again with each, so that it follows the line as it slows down or speeds up.
 constexpr std::size_t PACING_ASK_BYTES = 256;
 constexpr long PACING_ASK_AGAIN_MS = 250;
 
