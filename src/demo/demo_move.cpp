@@ -2,8 +2,8 @@
 // Screen 4: the move key. F2 lets the operator move the current window with the arrows or,
 // after End, size it (never beyond its buffer); a WIN_FIXED window refuses. The mouse drags a
 // window by its title and sizes it by its lower right corner (win_drag); a click inside one
-// makes it the current window. The window's
-// corners are shown live by an idle hook, since the move runs inside key_get.
+// makes it the current window. The window's corners are shown live by an idle hook, since the
+// move runs inside key_get.
 #include <cstdio>
 
 #include <quorin/console/keyboard.h>

@@ -223,7 +223,7 @@ void pc_type(const std::vector<KeyCode>& keys) {
 }
 
 void pc_mouse(KeyCode event, std::int16_t row, std::int16_t col) {
-    pc_type({event});
+    dos_key_append(pc.input, event);
     pc.input.push_back(std::uint8_t(row));
     pc.input.push_back(std::uint8_t(col));
 }

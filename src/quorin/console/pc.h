@@ -64,9 +64,8 @@ public:
     // The program ends or fails: show the last screen and give the terminal back.
     virtual void leave() = 0;
     // The keyboard has taken a whole key (or mouse event) from pc.input, and more may be
-    // queued. The presenter
-    // may read what has come meanwhile, so that its own keys act when they are typed rather
-    // than once the program reaches them. Nothing by default.
+    // queued. The presenter may read what has come meanwhile, so that its own keys act when
+    // they are typed rather than once the program reaches them. Nothing by default.
     virtual void key_taken() {}
 };
 

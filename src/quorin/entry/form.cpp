@@ -57,13 +57,19 @@ std::int16_t field_at(const FieldList& form, std::int16_t row, std::int16_t col)
     return 0;
 }
 
+// The field of `form` other than its current one that the last left click fell on, or 0.
+std::int16_t other_field_clicked(const FieldList& form) {
+    std::int16_t row = 0, col = 0;
+    const std::int16_t n = field_click_place(row, col) ? field_at(form, row, col) : 0;
+    return n == form.current ? 0 : n;
+}
+
 // The field a left click moves the form to: the one clicked (an editor ended on it), else the
 // same field again. The click is pushed back, so that the clicked field's editor starts by
 // placing its cursor where it fell.
 std::int16_t clicked_field(const FieldList& form) {
-    std::int16_t row = 0, col = 0;
-    const std::int16_t n = field_click_place(row, col) ? field_at(form, row, col) : 0;
-    if (n == 0 || n == form.current) return form.current;
+    const std::int16_t n = other_field_clicked(form);
+    if (n == 0) return form.current;
     key_push(KC_MOUSE_LEFT_DOWN);
     return n;
 }
@@ -221,12 +227,7 @@ bool field_click_in(std::int16_t row, std::int16_t col, std::int16_t width, std:
     return true;
 }
 
-bool field_click_leaves() {
-    std::int16_t row = 0, col = 0;
-    if (running_form == nullptr || !field_click_place(row, col)) return false;
-    const std::int16_t n = field_at(*running_form, row, col);
-    return n != 0 && n != running_form->current;
-}
+bool field_click_leaves() { return running_form != nullptr && other_field_clicked(*running_form) != 0; }
 
 KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* picture,
                    std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check) {

@@ -121,12 +121,19 @@ Rect stepped(const Rect& f, Mode mode, KeyCode key, const Bounds& b) {
     return mode == Mode::move ? moved(f, key, b) : sized(f, key, b);
 }
 
+// The edge a drag takes along: the top row or left column when moving, the bottom row or right
+// column when sizing.
+int dragged_edge(const Rect& f, Mode mode, bool rows) {
+    if (mode == Mode::move) return rows ? f.top : f.left;
+    return rows ? f.bottom : f.right;
+}
+
 // The frame taken, one arrow key's step at a time, towards `want` for its top (moving) or
 // bottom (sizing) row, or for its left or right column, until it is there or may go no further:
 // a drag keeps every rule of the keys.
 Rect toward(Rect f, Mode mode, const Bounds& b, bool rows, int want) {
     for (;;) {
-        const int at = rows ? (mode == Mode::move ? f.top : f.bottom) : (mode == Mode::move ? f.left : f.right);
+        const int at = dragged_edge(f, mode, rows);
         if (at == want) return f;
         const KeyCode key = rows ? (at < want ? KC_DOWN : KC_UP) : (at < want ? KC_RIGHT : KC_LEFT);
         const Rect next = stepped(f, mode, key, b);
@@ -138,9 +145,8 @@ Rect toward(Rect f, Mode mode, const Bounds& b, bool rows, int want) {
 // Where the frame goes when the mouse, dragging, is at (row, col): moved or sized by as many
 // cells as the mouse has come from where the drag began.
 Rect dragged(const Rect& f, const Drag& d, int row, int col, const Bounds& b) {
-    const bool moving = d.mode == Mode::move;
-    const int want_row = (moving ? d.start.top : d.start.bottom) + row - d.anchor_row;
-    const int want_col = (moving ? d.start.left : d.start.right) + col - d.anchor_col;
+    const int want_row = dragged_edge(d.start, d.mode, true) + row - d.anchor_row;
+    const int want_col = dragged_edge(d.start, d.mode, false) + col - d.anchor_col;
     return toward(toward(f, d.mode, b, true, want_row), d.mode, b, false, want_col);
 }
 
@@ -207,11 +213,10 @@ std::int16_t move_window(std::int16_t w, Drag drag) {
     move_busy = 1;
     const Rect was = win_rect(window);
     Rect frame = was;
-    if (drag.active) drag.start = frame;
     track(frame, Bounds{0, 0, SCREEN_ROWS - 1, SCREEN_COLS - 1, win_border_width(window), window.buf_rows, window.buf_cols},
           window.border_attr, move_hotkey, drag);
     // Even unchanged corners hide and show the window again, with its effects, after the move
-    // key; a click on a title that moved nothing leaves the window be.
+    // key; a drag that changed nothing leaves the window be.
     if (!drag.ends_tracking || frame != was)
         win_move(w, std::int16_t(frame.top), std::int16_t(frame.left), std::int16_t(frame.bottom), std::int16_t(frame.right));
     move_busy = 0;

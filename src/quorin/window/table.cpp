@@ -128,7 +128,7 @@ std::int16_t win_create(std::int16_t top, std::int16_t left, std::int16_t bottom
     if (scheme == SCHEME_BY_HANDLE) scheme = std::int16_t(handle % SCHEME_COUNT);
     if (scheme < 0 || scheme >= SCHEME_COUNT) return -1;
     const ColourScheme& s = colour_scheme_table[scheme];
-    // win_setup refuses corners that leave no inner cell.
+    // win_setup refuses corners off the screen or that leave no inner cell.
     if (win_setup(handle, flags, top, left, bottom, right, std::int16_t(fill_char & 0xFF), s.fill,
                   s.border, s.text, s.edit, s.field, s.title, title, buf_rows, buf_cols) != 0)
         return -1;
