@@ -181,10 +181,14 @@ int open_checked(const std::string& path, int flags, struct stat& st, std::strin
     return give_up(config_step_failed("open", ELOOP));
 }
 
-// Flushes a directory, so that a name just linked into it survives a crash. Only a hint of
-// durability: a file system that cannot do it has nothing to flush.
-void directory_flush(const std::string& dir) {
-    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The directory that `dir` (which may be opened for its path alone) stands for, opened for
+// reading; -1 when it cannot be.
+int directory_read_open(int dir) { return openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+// Flushes the directory `dir`, so that a name just linked into it survives a crash. Only a hint
+// of durability: a file system that cannot do it has nothing to flush.
+void directory_flush(int dir) {
+    int fd = directory_read_open(dir);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
@@ -219,7 +223,7 @@ pid_t temp_owner(std::string_view rest) {
 // Removes from the directory `dir` the temporary files of creations of `name` whose process is
 // gone: a run killed between making its temporary file and linking it leaves one behind.
 void stale_temps_remove(int dir, const std::string& name) {
-    int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = directory_read_open(dir);
     DIR* listing = fd < 0 ? nullptr : fdopendir(fd);
     if (!listing) {
         if (fd >= 0) close(fd);
@@ -319,6 +323,7 @@ ConfigResult create_blank(const std::string& path) {
         bool unsupported = false;
         error = unnamed_create(dir, name, unsupported);
         if (unsupported) error = named_create(dir, name);
+        if (error == 0) directory_flush(dir);  // the directory the file was linked into
         close(dir);
     }
     if (error != 0) {
@@ -326,7 +331,6 @@ ConfigResult create_blank(const std::string& path) {
         result.creating = true;
         return result;
     }
-    directory_flush(dir_name);
     return {};
 }
 
