@@ -229,6 +229,8 @@ bool field_click_in(std::int16_t row, std::int16_t col, std::int16_t width, std:
 
 bool field_click_leaves() { return running_form != nullptr && other_field_clicked(*running_form) != 0; }
 
+bool field_click_ends_edit(KeyCode key) { return key == KC_MOUSE_LEFT_DOWN && field_click_leaves(); }
+
 KeyCode field_edit(std::int16_t row, std::int16_t col, char* value, const char* picture,
                    std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check) {
     // A default picture lives for this call only, however the call ends.

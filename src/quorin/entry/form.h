@@ -72,6 +72,8 @@ bool field_click_in(std::int16_t row, std::int16_t col, std::int16_t width, std:
 // Whether that click lands on a field of the form that form_run is running other than the one
 // it edits: the edit then ends with the click, and the form moves to the clicked field.
 bool field_click_leaves();
+// Whether `key` is such a click: a field's editor ends its edit on it.
+bool field_click_ends_edit(KeyCode key);
 
 // The default-form family: form_add_field on default_form with the current window, and
 // field_add with no check, prompt or context and the default attributes.

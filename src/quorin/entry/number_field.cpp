@@ -16,19 +16,17 @@ namespace {
 
 constexpr KeyCode KC_POINT = '.';
 
-// A left click on another field of the running form ends the edit. On the field itself, one
-// on its decimal places goes there; one on its integer part goes (back) to the units, where
-// the digits enter. Every other mouse event is ignored, and none beeps.
-bool click_ends_edit(KeyCode key) { return key == KC_MOUSE_LEFT_DOWN && field_click_leaves(); }
-
-// Whether `key` is a left click on the decimal places shown from (row, col).
+// A left click on another field of the running form ends the edit (field_click_ends_edit). On
+// the field itself, one on its decimal places goes there; one on its integer part goes (back)
+// to the units, where the digits enter. Every other mouse event is ignored, and none beeps.
+// Whether `key` is a left click on the decimal places shown from (row, col):
 bool clicked_in(std::int16_t row, std::int16_t col, const char* decimals, KeyCode key) {
     std::int16_t offset = 0;
     return key == KC_MOUSE_LEFT_DOWN && field_click_in(row, col, std::int16_t(std::strlen(decimals)), offset);
 }
 
 bool ends_decimals_edit(KeyCode key) {
-    return ends_field_edit(key) || key == KC_POINT || key == KC_DEL || click_ends_edit(key);
+    return ends_field_edit(key) || key == KC_POINT || key == KC_DEL || field_click_ends_edit(key);
 }
 
 // The integer characters of the value that the shifts may touch: number_int_len, but never
@@ -169,7 +167,7 @@ KeyCode field_edit_number(std::int16_t row, std::int16_t col, char* value, const
         for (;;) {
             const KeyCode key = key_get();
             layout.restore();
-            if (ends_field_edit(key) || click_ends_edit(key)) return key;
+            if (ends_field_edit(key) || field_click_ends_edit(key)) return key;
             const bool to_decimals = decimals_editable && clicked_in(row, decimals_col, decimals, key);
             if (key_is_mouse(key) && !to_decimals) continue;
             if (to_decimals) key_push(key);  // the decimal editor puts its cursor there

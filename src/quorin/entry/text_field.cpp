@@ -215,7 +215,7 @@ KeyCode show_until_ending_key(std::int16_t row, std::int16_t col, const char* va
     cursor_set(row, col);
     for (;;) {
         const KeyCode key = key_get();
-        if (ends_field_edit(key) || (key == KC_MOUSE_LEFT_DOWN && field_click_leaves())) return key;
+        if (ends_field_edit(key) || field_click_ends_edit(key)) return key;
         if (!key_is_mouse(key)) beep();
     }
 }
