@@ -173,7 +173,10 @@ public:
         w.bottom = bottom;
         w.right = right;
         w.view_row = w.view_col = 0;
+        // The window is hidden and shown again: shown, it is composed before its cursor is
+        // brought into the buffer, so a view scrolled to a cursor outside it is composed first.
         scroll_to_cursor(w);
+        compose(w);
         cursor_update(current);
         return 0;
     }
