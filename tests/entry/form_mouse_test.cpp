@@ -113,6 +113,56 @@ TEST_F(FormMouseTest, EveryOtherMouseEventIsIgnoredWithoutABeep) {
     EXPECT_EQ(beeps(), 0);
 }
 
+// A text field takes the cells of the shorter of its value and its picture, whichever editor
+// asks: past them a click is on no part of it, and the value's tail is never shown.
+TEST_F(FormMouseTest, ATextFieldTakesTheShorterOfItsValueAndPicture) {
+    struct Case {
+        const char* what;
+        const char* value;
+        const char* picture;
+        std::int16_t col;   // clicked on row 8; the field starts at column 10
+        const char* after;  // the value once "z" is typed after the click
+    };
+    const Case cases[] = {
+        {"past a value shorter than its picture", "ab", "XXXXX", 12, "Zb"},
+        {"on the blanks of a blank-filled value", "ab   ", "XXXXX", 13, "ab Z "},
+        {"on a value longer than its picture", "abcdefgh", "XXX", 11, "aZcdefgh"},
+        {"past the picture, where the value goes on", "abcdefgh", "XXX", 14, "Zbcdefgh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        straight_to_screen = 1;
+        FieldList* form = form_new(1);
+        std::string value = c.value;
+        ASSERT_EQ(form_add_field(*form, -1, 8, 10, value.data(), c.picture, nullptr, nullptr, 0, -1, -1), 0);
+        click(8, c.col);
+        pc_type({'z', KC_ESC});
+        EXPECT_EQ(form_run(*form), KC_ESC);
+        EXPECT_EQ(value, c.after);
+        EXPECT_EQ(beeps(), 0);
+    }
+}
+
+TEST_F(FormMouseTest, AValueLongerThanItsPictureLeavesTheFieldAfterItToItself) {
+    FieldList* form = form_new(2);
+    char longer[] = "abcdefgh", after[] = "wxyz";
+    ASSERT_EQ(form_add_field(*form, -1, 6, 10, longer, "XXX", nullptr, nullptr, 0, -1, -1), 0);
+    ASSERT_EQ(form_add_field(*form, -1, 6, 14, after, "XXXX", nullptr, nullptr, 0, -1, -1), 0);
+    std::string while_edited;
+    headless_on_wait = [&] {
+        headless_on_wait = nullptr;
+        while_edited = screen_text(6, 10, 8);
+        click(6, 15);  // the second field, its second position
+        pc_type({'q', KC_ESC});
+    };
+    EXPECT_EQ(form_run(*form), KC_ESC);
+    EXPECT_EQ(while_edited, "abc wxyz");
+    EXPECT_STREQ(longer, "abcdefgh");
+    EXPECT_STREQ(after, "wQyz");
+    EXPECT_EQ(screen_text(6, 10, 8), "abc wQyz");
+}
+
 TEST_F(FormMouseTest, AFieldWhoseCheckRefusesKeepsTheOperatorAsForTheArrowKeys) {
     FieldList& form = form_of_three();
     check_results = {4};  // field 1 refused once, its cursor put on position 4

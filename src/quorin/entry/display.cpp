@@ -57,7 +57,7 @@ void getsay_text(std::int16_t w, std::int16_t row, std::int16_t col, char* value
         cursor_set(row, col);
     else
         win_cursor_set(w, row, col);
-    for (std::size_t k = 0; picture[k] && value[k]; ++k) {
+    for (std::int16_t k = 0, width = text_field_width(value, picture); k < width; ++k) {
         if (!picture_entry_char(picture[k])) value[k] = picture[k];
         if (w == 0)
             write_char(byte_of(value[k]), attr);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <quorin/console/colours.h>
@@ -42,10 +43,9 @@ bool ends_form_edit_key(KeyCode key) { return key == KC_ESC || key == KC_PGDN; }
 
 // How many columns a field takes where it is shown.
 std::int16_t field_width(const FieldEntry& field) {
-    const auto value_length = std::int16_t(std::strlen(field.value));
-    if (field.picture == nullptr) return value_length;
+    if (field.picture == nullptr) return std::int16_t(std::strlen(field.value));
     if (picture_is_numeric(field.picture)) return numeric_picture_length(field.picture);
-    return std::min(value_length, std::int16_t(std::strlen(field.picture)));
+    return text_field_width(field.value, field.picture);
 }
 
 // The number of the form's field shown at (row, col), 0 when none is.
@@ -99,9 +99,15 @@ KeyCode edit_number(std::int16_t row, std::int16_t col, char* value, const char*
     return key;
 }
 
+// Writes the cells of a text field: the value's characters over the field's width.
+void text_field_show(std::int16_t row, std::int16_t col, const char* value, const char* picture,
+                     std::int16_t attr) {
+    write_at_attr(row, col, std::string(value, std::size_t(text_field_width(value, picture))).c_str(), attr);
+}
+
 KeyCode edit_text(std::int16_t row, std::int16_t col, char* value, const char* picture,
                   std::int16_t edit_attr, std::int16_t field_attr, CheckRoutine check) {
-    write_at_attr(row, col, value, edit_attr);
+    text_field_show(row, col, value, picture, edit_attr);
     std::int16_t start = -1;
     KeyCode key;
     for (;;) {
@@ -111,7 +117,7 @@ KeyCode edit_text(std::int16_t row, std::int16_t col, char* value, const char* p
         start = check(value);
         if (start == 0) break;
     }
-    write_at_attr(row, col, value, field_attr);
+    text_field_show(row, col, value, picture, field_attr);
     return key;
 }
 

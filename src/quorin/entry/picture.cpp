@@ -78,13 +78,17 @@ std::int16_t numeric_picture_length(const char* picture) {
     return std::int16_t(n);
 }
 
+std::int16_t text_field_width(const char* value, const char* picture) {
+    return std::int16_t(std::min(std::strlen(value), std::strlen(picture)));
+}
+
 void text_edit_bounds(const char* value, const char* picture) {
-    const std::size_t n = std::min(std::strlen(value), std::strlen(picture));
+    const std::int16_t n = text_field_width(value, picture);
     std::int16_t first = -1, last = -1;
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::int16_t k = 0; k < n; ++k) {
         if (!picture_entry_char(picture[k])) continue;
-        if (first < 0) first = std::int16_t(k);
-        last = std::int16_t(k);
+        if (first < 0) first = k;
+        last = k;
     }
     edit_first = edit_pos = first;
     edit_last = last;

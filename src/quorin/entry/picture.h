@@ -46,8 +46,11 @@ std::int16_t number_format(char* out, const char* value, const char* picture);
 // number_format, then write_at_attr of the text at (row, col); returns the full flag.
 std::int16_t number_show(std::int16_t row, std::int16_t col, const char* value, const char* picture,
                          std::int16_t attr);
+// How many cells a text field takes, from its first: the shorter of value and picture. Only
+// those are shown, edited or clicked on.
+std::int16_t text_field_width(const char* value, const char* picture);
 // Sets edit_first, edit_pos and edit_last to the first and last entry positions within the
-// shorter of value and picture; all three are -1 when there is none.
+// field's width; all three are -1 when there is none.
 void text_edit_bounds(const char* value, const char* picture);
 // Sets number_int_len and number_point_col for a value and its numeric picture.
 void number_layout(const char* value, const char* picture);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <quorin/entry/text_field.h>
 
-#include <cstring>
-
 #include <quorin/console/keyboard.h>
 #include <quorin/console/speaker.h>
 #include <quorin/entry/form.h>
@@ -63,7 +61,7 @@ struct TextEdit {
 // when the click is on another field of the running form, which ends the edit.
 bool TextEdit::click() {
     std::int16_t k = 0;
-    if (!field_click_in(row, col, std::int16_t(std::strlen(value)), k)) return field_click_leaves();
+    if (!field_click_in(row, col, text_field_width(value, picture), k)) return field_click_leaves();
     edit_pos = entry_near(k);
     return false;
 }
