@@ -55,7 +55,7 @@ void wait_for_keyboard() {
 KeyCode read_whole_key() {
     std::uint8_t ch = dos_read_key();
     if (ch != 0) return ch;
-    const auto key = KeyCode(EXTENDED_KEY_BASE + dos_read_key());
+    const KeyCode key = extended_key(dos_read_key());
     if (!key_is_mouse(key)) return key;
     const std::uint8_t row = dos_read_key();
     const std::uint8_t col = dos_read_key();

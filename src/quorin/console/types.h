@@ -10,6 +10,8 @@ namespace quorin {
 // code for an extended key.
 using KeyCode = std::int16_t;
 constexpr KeyCode EXTENDED_KEY_BASE = 256;
+// The code of the extended key with the given scan code.
+constexpr KeyCode extended_key(std::uint8_t scan) { return KeyCode(EXTENDED_KEY_BASE + scan); }
 
 // One cell of the text screen, of the screen images and of every window buffer: the code
 // page 437 character first, then the PC text attribute, exactly as in PC screen memory.
