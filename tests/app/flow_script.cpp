@@ -46,7 +46,8 @@ bool field_waiting() { return screen_cell(23, 3).ch != ' ' && page_on_screen() !
 
 bool closing_waiting() { return screen_text(23, 19, 5) == "Press"; }
 
-bool help_waiting() { return screen_cell(5, 2).ch == 201 && screen_cell(18, 77).ch == 188; }
+// The help window's corners; it is a row taller where the mouse is reported.
+bool help_waiting() { return screen_cell(5, 2).ch == 201 && screen_cell(pc.mouse_reported ? 19 : 18, 77).ch == 188; }
 
 void EditorFlowTest::SetUp() {
     UiTest::SetUp();

@@ -251,19 +251,25 @@ TEST_F(EditorFlow, CtrlEndClearsTheRestOfTheField) {
     EXPECT_EQ(file_bytes(), expected);
 }
 
-// F1 on a field of each page: the help window of its setting over the page (golden screens),
-// the cursor hidden; the key that closes it does nothing else.
+// F1 on a field of each page, in a terminal that reports the mouse: the help window of its
+// setting over the page (golden screens), the mouse's line below the keys, the cursor hidden;
+// the key that closes it does nothing else, and the page's rows under it come back.
 TEST_F(EditorFlow, F1ShowsTheHelpOfTheFieldOverEachPage) {
+    pc.mouse_reported = true;
     auto expect_help = [](const char* golden) {
         return [golden] {
             expect_golden_screen(golden);
             EXPECT_EQ(pc.cursor_row, CURSOR_HIDDEN_ROW) << "no cursor over the help";
         };
     };
-    at_field({KC_ENTER});
+    std::vector<std::string> rows_under_help;
+    at_field({KC_ENTER}, [&] { rows_under_help = {row_utf8(18), row_utf8(19)}; });
     at_field({KC_F1});
     at_help({'x'}, expect_help("help-page1.txt"));
-    at_field({KC_PGDN}, [] { EXPECT_EQ(pc.cursor_row, 5) << "the cursor back in the Xtract directory"; });
+    at_field({KC_PGDN}, [&] {
+        EXPECT_EQ(pc.cursor_row, 5) << "the cursor back in the Xtract directory";
+        EXPECT_EQ(std::vector<std::string>({row_utf8(18), row_utf8(19)}), rows_under_help);
+    });
     at_field({KC_F1});
     at_help({KC_PGDN}, expect_help("help-page2.txt"));
     at_field({KC_PGDN}, [] { EXPECT_EQ(page_on_screen(), 2) << "PgDn only closed the help"; });
@@ -279,6 +285,17 @@ TEST_F(EditorFlow, F1ShowsTheHelpOfTheFieldOverEachPage) {
     at_closing({KC_F1}, [] { EXPECT_FALSE(help_waiting()); });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(pc.port_log.size(), 0u) << "no key beeped";
+}
+
+// Where the mouse is not reported, the help says nothing of it: the window is the keys' alone,
+// a row shorter, and the page's row under the mouse's line stays in sight.
+TEST_F(EditorFlow, F1WithoutTheMouseShowsOnlyTheKeys) {
+    at_field({KC_ENTER});
+    at_field({KC_F1});
+    at_help({'x'}, [] { expect_golden_screen("help-page1-no-mouse.txt"); });
+    at_field({KC_ESC});
+    at_closing({'x'});
+    EXPECT_EQ(run(), 0);
 }
 
 // F1 twice: the second closes the help. The page and the field are as they were, the typed

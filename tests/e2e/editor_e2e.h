@@ -24,8 +24,9 @@ namespace quorin::test {
 inline const std::string EDITOR = QUORIN_BUILD_DIR "/quorincfg";
 
 // A screen of the editor as an 80 x 25 terminal shows it, row by row, kept in
-// tests/e2e/golden/: page 1 (page1.txt), and F1's help over each page (help-page1.txt ...);
-// empty when the file cannot be read.
+// tests/e2e/golden/: page 1 (page1.txt), F1's help over each page (help-page1.txt ...) and
+// over page 1 where the mouse is not reported (help-page1-no-mouse.txt); empty when the file
+// cannot be read.
 inline std::vector<std::string> golden_screen(const std::string& name) {
     std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "golden" / name);
     std::vector<std::string> lines;

@@ -113,25 +113,43 @@ TEST_F(EditorE2E, FirstPageMatchesTheGoldenScreen) {
 }
 
 // F1 as xterm sends it opens the help of the field, as on the golden screen, its border drawn
-// by the window's effect; any key closes it and the page is as it was, the cursor in the field.
+// by the window's effect: with the mouse's line where the editor has the mouse, without it (a
+// row shorter) under QUORIN_NO_MOUSE. Any key closes it and the page is as it was, the cursor
+// in the field.
 TEST_F(EditorE2E, F1ShowsTheHelpOfTheFieldAndAnyKeyClosesIt) {
-    auto run = start();
-    pass_banner(*run);
-    run->send("\r");
-    ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, PROMPT_ROW));
-    run->send_key(KC_F1);
-    ASSERT_TRUE(run->wait_for([&] { return run->cell(18, 77).glyph == "\u255d" && !run->cursor_shown(); }, WAIT_MS))
-        << run->screen_text();
-    expect_golden(*run, golden_screen("help-page1.txt"));
-    EXPECT_EQ(run->cell(6, 4).fg, fg_of(15)) << "the setting's name in bright white";
-    run->send("q");
-    ASSERT_TRUE(run->wait_for([&] { return run->cursor_shown() && run->cursor_row() == 5 && run->cursor_col() == 22; },
-                              WAIT_MS))
-        << run->screen_text();
-    ASSERT_TRUE(run->wait_for([&] { return run->row_text(5) == golden_page1()[5]; }, WAIT_MS)) << run->screen_text();
-    EXPECT_EQ(run->bells(), 0);
-    run->send_key(27);
-    close_and_expect(*run, blank_record());
+    const struct {
+        bool mouse;
+        const char* golden;
+        int bottom;  // the row of the window's bottom border
+    } cases[] = {{true, "help-page1.txt", 19}, {false, "help-page1-no-mouse.txt", 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        PtyProgram::Options options;
+        if (!c.mouse) options.env = {{"QUORIN_NO_MOUSE", "1"}};
+        auto run = start_editor(editor_options(dir.path(), options));
+        pass_banner(*run);
+        run->send("\r");
+        ASSERT_TRUE(run->wait_for_text("Enter The Name Of Your XTRACT Directory", WAIT_MS, PROMPT_ROW));
+        run->send_key(KC_F1);
+        ASSERT_TRUE(run->wait_for([&] { return run->cell(c.bottom, 77).glyph == "\u255d" && !run->cursor_shown(); },
+                                  WAIT_MS))
+            << run->screen_text();
+        expect_golden(*run, golden_screen(c.golden));
+        EXPECT_EQ(run->cell(6, 4).fg, fg_of(15)) << "the setting's name in bright white";
+        run->send("q");
+        ASSERT_TRUE(run->wait_for(
+            [&] { return run->cursor_shown() && run->cursor_row() == 5 && run->cursor_col() == 22; }, WAIT_MS))
+            << run->screen_text();
+        ASSERT_TRUE(run->wait_for(
+            [&] {
+                return run->row_text(5) == golden_page1()[5] && run->row_text(c.bottom) == golden_page1()[c.bottom];
+            },
+            WAIT_MS))
+            << run->screen_text();
+        EXPECT_EQ(run->bells(), 0);
+        run->send_key(27);
+        close_and_expect(*run, blank_record());
+    }
 }
 
 TEST_F(EditorE2E, TypedTextKeepsItsCaseOnlyInTheBoardNameAndOnlyThoseBytesChange) {

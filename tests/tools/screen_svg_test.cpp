@@ -92,7 +92,7 @@ TEST(ScreenSvg, CellsAreDrawnAsTheTerminalShowsThem) {
 
 // The screen as the editor draws it headless on a blank QUORIN.CNF, waiting for the last of
 // `keys` (after the others were typed), with the PC's clock at its start: 1 January 2026,
-// 12:00:00.
+// 12:00:00. The mouse is reported from the first key on, as in a terminal by default.
 struct Screen {
     std::vector<Cell> cells;
     int cursor_row = -1, cursor_col = -1;
@@ -102,6 +102,7 @@ Screen screen_before_last(AttributeSet attributes, const std::vector<KeyCode>& k
     test::TempDir dir;
     Screen shown;
     test::EditorDrive drive = test::editor_drive(dir.file("QUORIN.CNF"), keys, [&](std::size_t key) {
+        pc.mouse_reported = true;
         if (key + 1 != keys.size()) return;
         shown.cells.assign(pc.video.begin(), pc.video.end());
         shown.cursor_row = pc.cursor_row;

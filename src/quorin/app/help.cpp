@@ -19,9 +19,10 @@ namespace {
 
 // Over the middle of the page window, never past it: fields and the frame's texts are written
 // straight to the screen, so the window manager can bring back under the help only the page
-// window's own cells, and the fields are drawn again after it.
-constexpr std::int16_t HELP_TOP = 5, HELP_LEFT = 2, HELP_BOTTOM = 18, HELP_RIGHT = 77;
-static_assert(HELP_TOP > EDITOR_WINDOW_TOP && HELP_BOTTOM < EDITOR_WINDOW_BOTTOM);
+// window's own cells, and the fields are drawn again after it. Its bottom follows its last line
+// (help_bottom).
+constexpr std::int16_t HELP_TOP = 5, HELP_LEFT = 2, HELP_RIGHT = 77;
+static_assert(HELP_TOP > EDITOR_WINDOW_TOP);
 static_assert(HELP_LEFT > EDITOR_WINDOW_LEFT && HELP_RIGHT < EDITOR_WINDOW_RIGHT);
 constexpr char HELP_TITLE[] = " Help: any key closes it ";
 // A double line, to stand apart from the page's single one; the pages' scheme and effect.
@@ -34,7 +35,12 @@ constexpr std::int16_t NAME_ROW = 0, PURPOSE_ROW = 1, CHARACTERS_ROW = 2, EXAMPL
 constexpr std::int16_t KEYS_FIRST_ROW = 5;
 constexpr std::int16_t KEY_COLS[2] = {TEXT_COL, 37};
 constexpr std::int16_t KEY_WIDTH = 14;  // the widest key name, "Enter, Down", and room
-static_assert(KEYS_FIRST_ROW + HELP_KEY_LINES == HELP_BOTTOM - HELP_TOP - 1);
+// The mouse's line follows the keys' only where the mouse is reported; without it the window is
+// a row shorter rather than holding a blank row, and hides a row less of the page.
+constexpr std::int16_t MOUSE_ROW = KEYS_FIRST_ROW + HELP_KEY_LINES;
+// The screen row of the bottom border: the top border, the window's rows, then the border.
+constexpr std::int16_t help_bottom(bool mouse_line) { return std::int16_t(HELP_TOP + 1 + MOUSE_ROW + mouse_line); }
+static_assert(help_bottom(true) < EDITOR_WINDOW_BOTTOM);
 
 std::string characters_text(const ConfigSetting& setting) {
     return "Up to " + std::to_string(config_setting_length(setting)) + " characters, codes 32 to 127; " +
@@ -57,15 +63,17 @@ void setting_write(std::int16_t w, const ConfigSetting& setting) {
 }
 
 // The keys as the status line shows its key names: in red, what they do in the default text.
-void keys_write(std::int16_t w) {
-    for (int line = 0; line < HELP_KEY_LINES; ++line) {
-        const auto row = std::int16_t(KEYS_FIRST_ROW + line);
-        for (int side = 0; side < 2; ++side) {
-            win_write_attr(w, row, KEY_COLS[side], help_key_lines[line].key[side],
-                           std::int16_t(colour_red + colour_bright));
-            win_write(w, row, std::int16_t(KEY_COLS[side] + KEY_WIDTH), help_key_lines[line].does[side]);
-        }
+void key_line_write(std::int16_t w, std::int16_t row, const HelpKeyLine& line) {
+    for (int side = 0; side < 2; ++side) {
+        win_write_attr(w, row, KEY_COLS[side], line.key[side], std::int16_t(colour_red + colour_bright));
+        win_write(w, row, std::int16_t(KEY_COLS[side] + KEY_WIDTH), line.does[side]);
     }
+}
+
+void keys_write(std::int16_t w, bool mouse_line) {
+    for (int line = 0; line < HELP_KEY_LINES; ++line)
+        key_line_write(w, std::int16_t(KEYS_FIRST_ROW + line), help_key_lines[line]);
+    if (mouse_line) key_line_write(w, MOUSE_ROW, help_mouse_line);
 }
 
 }  // namespace
@@ -73,12 +81,13 @@ void keys_write(std::int16_t w) {
 void help_show(std::int16_t context) {
     const ConfigSetting* setting = page_context_setting(context);
     if (!setting) return;
-    const std::int16_t w =
-        win_create(HELP_TOP, HELP_LEFT, HELP_BOTTOM, HELP_RIGHT, HELP_TITLE, HELP_FLAGS, 0, 0, HELP_SCHEME, ' ');
+    const bool mouse_line = pc.mouse_reported;
+    const std::int16_t w = win_create(HELP_TOP, HELP_LEFT, help_bottom(mouse_line), HELP_RIGHT, HELP_TITLE, HELP_FLAGS,
+                                      0, 0, HELP_SCHEME, ' ');
     if (w < 0) return;
     // Written while hidden, so that the opening effect shows the whole window.
     setting_write(w, *setting);
-    keys_write(w);
+    keys_write(w, mouse_line);
     win_show(w);
     // Hidden through the screen cursor, which the clock's redraw puts back after each second.
     cursor_set(CURSOR_HIDDEN_ROW, CURSOR_HIDDEN_COL);

@@ -27,6 +27,10 @@ const HelpKeyLine help_key_lines[HELP_KEY_LINES] = {
     {{"Ctrl-Z", "Ctrl-L"}, {"suspend (fg resumes)", "redraw the screen"}},
 };
 
+// A click on a field edits it with the cursor on the cell clicked (on the field being edited, it
+// only moves the cursor); the wheel turned down is PgDn.
+const HelpKeyLine help_mouse_line = {{"Click", "Wheel down"}, {"edit the field there", "next page"}};
+
 const char* help_setting_purpose(const ConfigSetting& setting) {
     const int index = config_setting_index(setting);
     return index < CONFIG_GENERAL_SETTINGS ? GENERAL_PURPOSES[index] : DIRECTORY_PURPOSE;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The texts of the editor's help window (F1): what each setting is for, and the editor's keys.
+// The texts of the editor's help window (F1): what each setting is for, and the editor's keys
+// and mouse.
 // The window adds to them what the settings table and the pages already say of a setting (its
 // name, width, capitals, label and example), so that each fact stays in one place.
 #pragma once
@@ -19,5 +20,7 @@ struct HelpKeyLine {
 
 constexpr int HELP_KEY_LINES = 7;
 extern const HelpKeyLine help_key_lines[HELP_KEY_LINES];
+// What the mouse does, in the same form: shown below the keys when the mouse is reported.
+extern const HelpKeyLine help_mouse_line;
 
 }  // namespace quorin

@@ -90,13 +90,14 @@ struct VirtualPc {
     long slept_microseconds = 0;              // total of every pause asked for
     long last_bell_at = -1;                   // slept_microseconds when the bell last rang
     Presenter* presenter = nullptr;           // nullptr: the built-in headless presenter
+    bool mouse_reported = false;              // mouse events come in: the terminal's reporting is on
 };
 
 extern VirtualPc pc;
 
 // Gives the virtual PC its start state: 2000 blanks in attribute 07h, as a DOS prompt leaves
 // the screen, the cursor at (0, 0), an EGA-class colour adapter, the settable clock at
-// 1 January 2026 12:00:00, no input, the headless presenter.
+// 1 January 2026 12:00:00, no input, no mouse, the headless presenter.
 void pc_reset();
 
 // BIOS video services.

@@ -97,6 +97,7 @@ public:
         input_.await_answers();
         left_ = true;
         terminal_give_back();
+        pc.mouse_reported = false;
     }
 
 private:
@@ -192,6 +193,7 @@ int terminal_start(std::string& message, const TerminalOptions& options) {
     presenter->begin(mode, caps, taken);
     std::atexit(leave_at_exit);
     pc.presenter = presenter;
+    pc.mouse_reported = taken.mouse;
     pc.clock.real = true;
     terminal_set_adapter(mode);
     return 0;
