@@ -81,16 +81,16 @@ void result_show(const char* call, std::int16_t w, std::int16_t result) {
     screen.shown_current = -1;  // shows the answer
 }
 
-// A left click on one of the three windows selects it; on its title or lower right corner it
-// drags the window.
+// A left click on one of the three windows selects it; win_drag then drags the window when the
+// click is on its title or lower right corner, and answers -4 anywhere else.
 void window_click() {
     const WinHit hit = win_hit(mouse_row, mouse_col);
     bool ours = false;
     for (std::int16_t w : screen.windows) ours = ours || w == hit.window;
     if (!ours) return;
     win_select(hit.window);
-    if (hit.part == WIN_PART_TITLE || win_is_lower_right(hit.window, mouse_row, mouse_col))
-        result_show("win_drag", hit.window, win_drag(hit.window));
+    const std::int16_t result = win_drag(hit.window);
+    if (result != -4) result_show("win_drag", hit.window, result);
 }
 
 }  // namespace

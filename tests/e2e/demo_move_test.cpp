@@ -102,5 +102,18 @@ TEST_F(DemoMove, TheMouseDragsAWindowByItsTitleAndSizesItByItsCorner) {
     leave_screen_and_program();
 }
 
+// A press on a window's top left corner, then a drag: the window becomes the current one and
+// stays where it is, and nothing is said of a drag.
+TEST_F(DemoMove, ACornerOtherThanTheLowerRightOnlySelectsTheWindow) {
+    run->mouse_move(5, 40);
+    run->mouse_button(1, true);
+    run->mouse_move(8, 45);
+    run->mouse_button(1, false);
+    ASSERT_TRUE(wait_for_cells(CORNERS_ROW + 1, CORNERS_COL, "> window 2: rows  5-12, columns 40-71"))
+        << run->screen_text();
+    EXPECT_EQ(run->text(CORNERS_ROW + 3, CORNERS_COL, 40), std::string(40, ' ')) << run->screen_text();
+    leave_screen_and_program();
+}
+
 }  // namespace
 }  // namespace quorin::test

@@ -41,9 +41,22 @@ TEST_F(HitTest, TheTopmostDisplayedWindowAndItsPartAnswer) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
         EXPECT_EQ(Model::hit_text(win_hit(std::int16_t(c.row), std::int16_t(c.col))), c.found);
     }
-    EXPECT_TRUE(win_is_lower_right(low, 8, 40));
-    EXPECT_FALSE(win_is_lower_right(low, 8, 39));
-    EXPECT_FALSE(win_is_lower_right(high, 12, 50));  // no border, no corner to size it by
+    struct Grip {
+        std::int16_t w, row, col;
+        WinGrip grip;
+    };
+    const Grip grips[] = {
+        {low, 2, 11, WIN_GRIP_MOVE}, {low, 2, 39, WIN_GRIP_MOVE},  // the title row, end to end
+        {low, 8, 40, WIN_GRIP_SIZE},
+        {low, 2, 10, WIN_GRIP_NONE}, {low, 2, 40, WIN_GRIP_NONE}, {low, 8, 10, WIN_GRIP_NONE},
+        {low, 8, 39, WIN_GRIP_NONE}, {low, 5, 40, WIN_GRIP_NONE}, {low, 3, 11, WIN_GRIP_NONE},
+        {low, 1, 20, WIN_GRIP_NONE}, {low, 2, 41, WIN_GRIP_NONE},  // outside it
+        {high, 5, 40, WIN_GRIP_NONE}, {high, 12, 50, WIN_GRIP_NONE},  // no border to take
+    };
+    for (const Grip& g : grips) {
+        SCOPED_TRACE(std::to_string(g.w) + ": " + std::to_string(g.row) + "," + std::to_string(g.col));
+        EXPECT_EQ(win_grip(g.w, g.row, g.col), g.grip);
+    }
 }
 
 }  // namespace

@@ -364,6 +364,71 @@ TEST_F(DragTest, ADragKeepsTheRulesOfTheKeys) {
     }
 }
 
+// A window is taken by its title row, between the corners, and by its lower right corner; its
+// other corners and a window without border have nothing to take hold of.
+TEST_F(DragTest, OnlyTheTitleRowAndTheLowerRightCornerStartADrag) {
+    struct Case {
+        const char* what;
+        std::uint16_t border;
+        std::int16_t row, col;
+    };
+    const Case cases[] = {
+        {"the top left corner", WIN_BORDER, 5, 10},
+        {"the top right corner", WIN_BORDER, 5, 40},
+        {"the lower left corner", WIN_BORDER, 10, 10},
+        {"the right border", WIN_BORDER, 7, 40},
+        {"the top row of a window without border", 0, 5, 20},
+        {"the lower right cell of a window without border", 0, 10, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        paint_patterned_screen();
+        screen_open(1);
+        const std::int16_t w = win_create(5, 10, 10, 40, nullptr, WIN_SHOWN | c.border, 10, 40, 3, ' ');
+        const Corners was = corners_of(w);
+        pc_mouse(KC_MOUSE_LEFT_DOWN, c.row, c.col);
+        ASSERT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);
+        pc_mouse(KC_MOUSE_LEFT_DRAG, 0, 0);
+        pc_mouse(KC_MOUSE_LEFT_UP, 0, 0);
+        const std::size_t waiting = pc.input.size();
+        EXPECT_EQ(win_drag(w), -4);
+        EXPECT_EQ(corners_of(w), was);
+        EXPECT_EQ(pc.input.size(), waiting);  // nothing read
+    }
+}
+
+// While the move key tracks a window its outline is drawn, with or without a border of its
+// own: the outline's title row and lower right corner take a drag as a window's would.
+TEST_F(DragTest, TheTrackedOutlineIsTakenByItsTitleRowAndLowerRightCorner) {
+    struct Case {
+        const char* what;
+        std::uint16_t border;
+        std::int16_t row, col;
+        Corners result;
+    };
+    const Case cases[] = {
+        {"the title row", WIN_BORDER, 5, 20, {7, 12, 12, 42}},
+        {"the lower right corner", WIN_BORDER, 10, 40, {5, 10, 12, 42}},
+        {"the top left corner", WIN_BORDER, 5, 10, {5, 10, 10, 40}},
+        {"the top right corner", WIN_BORDER, 5, 40, {5, 10, 10, 40}},
+        {"the title row of a window without border", 0, 5, 20, {7, 12, 12, 42}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_everything();
+        paint_patterned_screen();
+        screen_open(1);
+        std::int16_t w = win_create(5, 10, 10, 40, nullptr, WIN_SHOWN | c.border, 10, 40, 3, ' ');
+        pc_mouse(KC_MOUSE_LEFT_DOWN, c.row, c.col);
+        pc_mouse(KC_MOUSE_LEFT_DRAG, std::int16_t(c.row + 2), std::int16_t(c.col + 2));
+        pc_mouse(KC_MOUSE_LEFT_UP, std::int16_t(c.row + 2), std::int16_t(c.col + 2));
+        pc_type({KC_ENTER});
+        EXPECT_EQ(win_move_interactive(w), 0);
+        EXPECT_EQ(corners_of(w), c.result);
+    }
+}
+
 TEST_F(DragTest, APressElsewhereOrAClickThatMovesNothingLeavesTheWindowBe) {
     std::int16_t w = movable(EFFECT_EXPLODE);
     std::int16_t fixed = win_create(15, 10, 20, 40, "Fixed", WIN_SHOWN | WIN_BORDER | WIN_FIXED, 0, 0, 2, ' ');

@@ -7,7 +7,8 @@
 namespace quorin {
 namespace {
 
-WinPart border_part(const WindowRecord& w, int row, int col) {
+// The part of a bordered frame at a cell of its rectangle.
+WinPart border_part(const Rect& w, int row, int col) {
     const bool side = col == w.left || col == w.right;
     if (row == w.top || row == w.bottom) {
         if (side) return WIN_PART_CORNER;
@@ -19,7 +20,7 @@ WinPart border_part(const WindowRecord& w, int row, int col) {
 WinHit hit_in(std::int16_t handle, int row, int col) {
     const WindowRecord& w = WindowTable[handle];
     const int b = win_border_width(w);
-    WinHit hit{handle, b > 0 ? border_part(w, row, col) : WIN_PART_INTERIOR};
+    WinHit hit{handle, b > 0 ? border_part(win_rect(w), row, col) : WIN_PART_INTERIOR};
     if (hit.part != WIN_PART_INTERIOR) return hit;
     hit.buf_row = std::int16_t(w.view_row + row - w.top - b);
     hit.buf_col = std::int16_t(w.view_col + col - w.left - b);
@@ -37,9 +38,18 @@ WinHit win_hit(std::int16_t row, std::int16_t col) {
     return {};
 }
 
-bool win_is_lower_right(std::int16_t w, std::int16_t row, std::int16_t col) {
+WinGrip frame_grip(const Rect& frame, int row, int col) {
+    if (!frame.contains(row, col)) return WIN_GRIP_NONE;
+    switch (border_part(frame, row, col)) {
+    case WIN_PART_TITLE: return WIN_GRIP_MOVE;
+    case WIN_PART_CORNER: return row == frame.bottom && col == frame.right ? WIN_GRIP_SIZE : WIN_GRIP_NONE;
+    default: return WIN_GRIP_NONE;
+    }
+}
+
+WinGrip win_grip(std::int16_t w, std::int16_t row, std::int16_t col) {
     const WindowRecord& window = WindowTable[w];
-    return win_border_width(window) > 0 && row == window.bottom && col == window.right;
+    return win_border_width(window) > 0 ? frame_grip(win_rect(window), row, col) : WIN_GRIP_NONE;
 }
 
 }  // namespace quorin

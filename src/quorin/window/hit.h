@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <quorin/console/types.h>
+
 namespace quorin {
 
 enum WinPart : std::uint8_t {
@@ -26,7 +28,14 @@ struct WinHit {
 // A cell off the screen or outside every displayed window is WIN_PART_NONE in window 0.
 WinHit win_hit(std::int16_t row, std::int16_t col);
 
-// Whether (row, col) is the lower right corner of window w, the handle that resizes it.
-bool win_is_lower_right(std::int16_t w, std::int16_t row, std::int16_t col);
+// What a left press on a cell of a frame takes hold of: its title row between the corners moves
+// the frame, its lower right corner sizes it, and nothing else does.
+enum WinGrip : std::uint8_t { WIN_GRIP_NONE, WIN_GRIP_MOVE, WIN_GRIP_SIZE };
+
+// The grip at screen cell (row, col) of a bordered frame with the corners of `frame` (a
+// window's border, or the outline drawn while a move is tracked).
+WinGrip frame_grip(const Rect& frame, int row, int col);
+// The grip at (row, col) of window w's border; a window without border has none to take.
+WinGrip win_grip(std::int16_t w, std::int16_t row, std::int16_t col);
 
 }  // namespace quorin

@@ -4,6 +4,7 @@
 #include <quorin/console/keyboard.h>
 #include <quorin/output/cursor.h>
 #include <quorin/window/border.h>
+#include <quorin/window/hit.h>
 #include <quorin/window/stack.h>
 #include <quorin/window/table.h>
 
@@ -97,7 +98,7 @@ void redraw_frame(const Rect& old_frame, const Rect& new_frame, std::int16_t att
     draw_frame(new_frame, attr);
 }
 
-// A drag of the frame with the left button: from where the button went down on the frame's top
+// A drag of the frame with the left button: from where the button went down on the frame's title
 // row (moving it) or its lower right corner (sizing it), and the frame at that moment.
 struct Drag {
     bool active = false;
@@ -107,14 +108,9 @@ struct Drag {
     Rect start{};
 };
 
-// The drag that a press of the left button at (row, col) starts on frame f, if any.
-Drag drag_from(const Rect& f, int row, int col) {
-    Drag drag{true, false, Mode::move, row, col, f};
-    if (row == f.bottom && col == f.right)
-        drag.mode = Mode::size;
-    else if (row != f.top || col < f.left || col > f.right)
-        drag.active = false;
-    return drag;
+// The drag that a press of the left button at (row, col) starts on frame f with the grip there.
+Drag drag_from(const Rect& f, WinGrip grip, int row, int col) {
+    return Drag{grip != WIN_GRIP_NONE, false, grip == WIN_GRIP_SIZE ? Mode::size : Mode::move, row, col, f};
 }
 
 Rect stepped(const Rect& f, Mode mode, KeyCode key, const Bounds& b) {
@@ -163,7 +159,7 @@ void track_keys(Rect& frame, const Bounds& bounds, std::int16_t frame_attr, KeyC
             mode = mode == Mode::move ? Mode::size : Mode::move;
             show_help(status, mode);
         } else if (key == KC_MOUSE_LEFT_DOWN) {
-            drag = drag_from(frame, mouse_row, mouse_col);
+            drag = drag_from(frame, frame_grip(frame, mouse_row, mouse_col), mouse_row, mouse_col);
         } else if (key == KC_MOUSE_LEFT_DRAG && drag.active) {
             next = dragged(frame, drag, mouse_row, mouse_col, bounds);
         } else if (key == KC_MOUSE_LEFT_UP && drag.active) {
@@ -244,7 +240,7 @@ std::int16_t win_move_interactive(std::int16_t w) { return move_window(w, Drag{}
 
 std::int16_t win_drag(std::int16_t w) {
     if (!win_is_shown(w)) return -1;
-    Drag drag = drag_from(win_rect(WindowTable[w]), mouse_row, mouse_col);
+    Drag drag = drag_from(win_rect(WindowTable[w]), win_grip(w, mouse_row, mouse_col), mouse_row, mouse_col);
     if (!drag.active) return -4;
     drag.ends_tracking = true;
     return move_window(w, drag);
