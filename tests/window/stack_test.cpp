@@ -106,6 +106,46 @@ TEST_F(WindowStackTest, ComposeClampsAndStoresTheViewAndCopiesFromIt) {
     }
 }
 
+// Corners written into the table directly may reach past the screen and make the window larger
+// than its buffer: only cells that both the buffer and the screen have are copied.
+TEST_F(WindowStackTest, ComposeCopiesOnlyWhatTheBufferAndTheScreenBothHold) {
+    struct Case {
+        const char* name;
+        std::int16_t top, left, bottom, right;
+        Rect shown;                // the cells of the ScreenImage that change
+        int first_row, first_col;  // the buffer cell copied to shown's top left corner
+    };
+    const Case cases[] = {
+        {"past every side", -3, -5, 40, 100, {0, 0, 4, 22}, 2, 4},
+        {"past the right edge", 2, 70, 10, 98, {3, 71, 9, 79}, 0, 0},
+        {"wholly right of the screen", 2, 85, 10, 113, {0, 0, -1, -1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_everything();
+        screen_open(1);
+        std::int16_t h = win_create(2, 2, 10, 30, nullptr, WIN_BORDER, 0, 0, 2, ' ');
+        WindowRecord& w = WindowTable[h];  // buffer 7 rows x 27 columns, the inner size
+        for (int r = 0; r < w.buf_rows; ++r)
+            for (int col = 0; col < w.buf_cols; ++col)
+                w.buffer[r * w.buf_cols + col] = Cell{std::uint8_t('A' + r), std::uint8_t(col)};
+        w.top = c.top;
+        w.left = c.left;
+        w.bottom = c.bottom;
+        w.right = c.right;
+        ScreenImage.fill(Cell{'s', 0x11});
+        EXPECT_EQ(win_compose(h), 0);
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int col = 0; col < SCREEN_COLS; ++col) {
+                Cell expected{'s', 0x11};
+                if (c.shown.contains(row, col))
+                    expected = Cell{std::uint8_t('A' + c.first_row + row - c.shown.top),
+                                    std::uint8_t(c.first_col + col - c.shown.left)};
+                ASSERT_EQ(image_cell(row, col), expected) << "row " << row << " column " << col;
+            }
+    }
+}
+
 TEST_F(WindowStackTest, ScrollToCursorMovesInStepsAcrossAndJustEnoughDown) {
     struct Case {
         std::int16_t right;  // of a borderless window at column 0: inner width right + 1

@@ -84,20 +84,19 @@ std::int16_t win_compose(std::int16_t w) {
     win.view_col = std::max<std::int16_t>(win.view_col, 0);
     win.view_row = std::max<std::int16_t>(win.view_row, 0);
     if (!win.buffer) return 0;
-    // The buffer is at least as large as the inner area, so after the clamp every copied cell
-    // lies inside it; the screen bounds guard the images: only the columns on the screen are
-    // copied, a row at a time.
-    const int rows = std::min<int>(height, win.buf_rows - win.view_row);
-    const int left = win.left + border;
-    const int first = std::max(0, -left), last = std::min<int>(width, win.buf_cols - win.view_col) - 1;
-    const int shown_last = std::min(last, SCREEN_COLS - 1 - left);
-    if (first > shown_last) return 0;
-    for (int i = 0; i < rows; ++i) {
-        int row = win.top + border + i;
-        if (row < 0 || row >= SCREEN_ROWS) continue;
-        const Cell* from = &win.buffer[std::size_t(win.view_row + i) * std::size_t(win.buf_cols) +
-                                       std::size_t(win.view_col)];
-        std::copy(from + first, from + shown_last + 1, image_cell(ScreenImage, row, left + first));
+    // The lifecycle keeps the corners on the screen and the buffer at least as large as the
+    // inner area, yet the table is open to its callers: what is copied is the inner area cut to
+    // the buffer from the view on and to the screen, so that no copy leaves either.
+    const int top = win.top + border, left = win.left + border;
+    const Rect inner{top, left, top + height - 1, left + width - 1};
+    const Rect buffered{top, left, top + win.buf_rows - win.view_row - 1,
+                        left + win.buf_cols - win.view_col - 1};
+    const Rect shown = clipped(clipped(inner, buffered), SCREEN_RECT);
+    if (shown.empty()) return 0;
+    for (int row = shown.top; row <= shown.bottom; ++row) {
+        const Cell* from = &win.buffer[std::size_t(win.view_row + row - top) * std::size_t(win.buf_cols) +
+                                       std::size_t(win.view_col + shown.left - left)];
+        std::copy(from, from + shown.width(), image_cell(ScreenImage, row, shown.left));
     }
     return 0;
 }

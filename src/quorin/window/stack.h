@@ -32,8 +32,8 @@ void stack_remove(std::int16_t w);
 // to top, with borders. Neither restores any background; recompose_all ignores its argument.
 void recompose_others(std::int16_t w);
 void recompose_all(std::int16_t w);
-// Copies the visible part of w's buffer into the ScreenImage, first clamping the view offsets
-// into the buffer and storing them back; the border is not touched. Returns 0.
+// Copies the visible part of w's buffer (cut to the screen) into the ScreenImage, first clamping
+// the view offsets into the buffer and storing them back; the border is not touched. Returns 0.
 std::int16_t win_compose(std::int16_t w);
 // Copies the BackgroundImage under w's rectangle (border included, cut to the screen) into the
 // ScreenImage; the screen is not written.
