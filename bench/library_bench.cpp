@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <quorin/console/keyboard.h>
 #include <quorin/console/pc.h>
 #include <quorin/console/screen.h>
 #include <quorin/console/terminal/renderer.h>
@@ -147,8 +148,8 @@ void form_keystroke(benchmark::State& state) {
     FieldList* form = form_new(FORM_FIELDS);
     char values[FORM_FIELDS][FORM_FIELD_WIDTH + 1];
     ScriptPresenter presenter;
-    for (int i = 0; i < FORM_KEYS; ++i) presenter.script.push_back(i % 2 == 0 ? KeyCode('a' + i / 2 % 26) : KeyCode(256 + 0x4B));
-    presenter.script.push_back(27);
+    for (int i = 0; i < FORM_KEYS; ++i) presenter.script.push_back(i % 2 == 0 ? KeyCode('a' + i / 2 % 26) : KC_LEFT);
+    presenter.script.push_back(KC_ESC);
     pc.presenter = &presenter;
     for (auto _ : state) {
         for (int f = 0; f < FORM_FIELDS; ++f) {
