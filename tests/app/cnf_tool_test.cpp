@@ -587,6 +587,24 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
         {"--version", {{"--version"}}, "", {}, EXIT_OK, std::string("quorin-cnf ") + QUORIN_VERSION + "\n", "",
          "QUORIN.CNF", ABSENT},
         {"--help", {{"--help"}}, "", {}, EXIT_OK, help, "", "QUORIN.CNF", ABSENT},
+        {"--help after a command", {{"set", "--help"}}, "", {}, EXIT_OK, help, "", "QUORIN.CNF", ABSENT},
+        {"--help after a command's operands", {{"get", "board_name", "--help"}}, "", {}, EXIT_OK, help, "",
+         "QUORIN.CNF", ABSENT},
+        {"--help where the VALUE goes", {{"set", "board_name", "--help"}}, "", {record}, EXIT_OK, help, ""},
+
+        // An option after the operands is a mistake, not a value or a FILE; after "--" it is one.
+        {"an option where the VALUE goes", {{"set", "board_name", "--force"}}, "", {record}, EXIT_ERROR, "",
+         "quorin-cnf: option \"--force\" after the operands: options go right after \"set\" (after \"--\" it is "
+         "taken as an operand)\n" + usage},
+        {"an option where the FILE goes", {{"set", "board_name", "x", "--create"}}, "", {}, EXIT_ERROR, "",
+         "quorin-cnf: option \"--create\" after the operands: options go right after \"set\" (after \"--\" it is "
+         "taken as an operand)\n" + usage, "--create", ABSENT},
+        {"an option after an import's JSONFILE", {{"import", "--json", "-", "--force"}}, R"({"board_name": "x"})",
+         {record}, EXIT_ERROR, "",
+         "quorin-cnf: option \"--force\" after the operands: options go right after \"import\" (after \"--\" it "
+         "is taken as an operand)\n" + usage},
+        {"an option's text as a VALUE after \"--\"", {{"set", "--", "board_name", "--force"}}, "", {record}, EXIT_OK,
+         "", "", "QUORIN.CNF", blank_with({{0, "--force"}, {955, "C:\\GEN"}})},
         {"a usage error", {{"get"}}, "", {}, EXIT_ERROR, "",
          "quorin-cnf: get takes NAME and at most one FILE\n" + usage, "QUORIN.CNF", ABSENT},
     };

@@ -78,10 +78,11 @@ constexpr OptionSpec OPTION_FORCE{"--force"};
 constexpr OptionSpec OPTION_WAIT{"--wait", "SECONDS"};
 
 // A command's arguments: the options in front (up to "--"), each with its value, and the
-// operands after them.
+// operands after them; or the help text asked for.
 struct Arguments {
     std::vector<std::pair<std::string, std::string>> options;
     std::vector<std::string> operands;
+    bool help = false;
 
     const std::string* option(const OptionSpec& spec) const {
         for (const auto& [name, value] : options)
@@ -225,6 +226,8 @@ std::string description() {
     for (const std::string& paragraph : paragraphs) text += "\n" + wrapped(paragraph);
     return text;
 }
+
+std::string help_text() { return synopsis() + description(); }
 
 int Messages::usage_error(std::string_view text) {
     say(text);
@@ -607,20 +610,46 @@ int command_import(const Run& run) {
 
 // --- The command line ---------------------------------------------------------------------
 
+// The option of `command` that `word` names, or null.
+const OptionSpec* option_named(const Command& command, std::string_view word) {
+    auto known = std::find_if(command.options.begin(), command.options.end(),
+                              [&](const OptionSpec* option) { return option->name == word; });
+    return known == command.options.end() ? nullptr : *known;
+}
+
+// Whether the operands, taken without a "--" in front of them, hold a word that was meant as
+// an option: "--help" asks for the help text; one of the command's options is refused, as it
+// would otherwise be stored as a value or taken for a FILE ("set board_name --force"). False
+// after that usage error.
+bool operands_checked(const Command& command, Arguments& split, Messages& messages) {
+    for (const std::string& operand : split.operands) {
+        if (operand == HELP_WORDS[0]) split.help = true;
+        if (split.help || !option_named(command, operand)) continue;
+        messages.usage_error("option \"" + operand + "\" after the operands: options go right after \"" +
+                             std::string(command.name) + "\" (after \"--\" it is taken as an operand)");
+        return false;
+    }
+    return true;
+}
+
 // Splits a command's words into its options, each with its value when it takes one, and its
-// operands. False after a usage error: an option the command does not take, one without its
-// value, or a required one missing.
+// operands, or notes that "--help" asks for the help text. False after a usage error: an
+// option the command does not take, one without its value, one after the operands, or a
+// required one missing.
 bool arguments_split(const Command& command, const std::vector<std::string>& words, Arguments& split,
                      Messages& messages) {
     std::size_t i = 0;
     for (; i < words.size() && words[i].size() > 2 && words[i].compare(0, 2, "--") == 0; ++i) {
-        auto known = std::find_if(command.options.begin(), command.options.end(),
-                                  [&](const OptionSpec* option) { return option->name == words[i]; });
-        if (known == command.options.end()) {
+        if (words[i] == HELP_WORDS[0]) {
+            split.help = true;
+            return true;
+        }
+        const OptionSpec* known = option_named(command, words[i]);
+        if (!known) {
             messages.usage_error("unknown option \"" + printable(words[i]) + "\"");
             return false;
         }
-        const OptionSpec& option = **known;
+        const OptionSpec& option = *known;
         std::string value;
         if (!option.value.empty()) {
             if (i + 1 == words.size()) {
@@ -631,8 +660,11 @@ bool arguments_split(const Command& command, const std::vector<std::string>& wor
         }
         split.options.emplace_back(option.name, value);
     }
-    if (i < words.size() && words[i] == "--") ++i;
+    const bool operands_marked = i < words.size() && words[i] == "--";
+    if (operands_marked) ++i;
     split.operands.assign(words.begin() + std::ptrdiff_t(i), words.end());
+    if (!operands_marked && !operands_checked(command, split, messages)) return false;
+    if (split.help) return true;
     for (const OptionSpec* option : command.options)
         if (option->required && !split.has(*option)) {
             messages.usage_error(std::string(command.name) + " needs " + std::string(option->name));
@@ -644,7 +676,7 @@ bool arguments_split(const Command& command, const std::vector<std::string>& wor
 int command_run(const std::string& name, const std::vector<std::string>& words, std::istream& in, Output& out,
                 Messages& messages) {
     if (std::find(std::begin(HELP_WORDS), std::end(HELP_WORDS), name) != std::end(HELP_WORDS)) {
-        out = synopsis() + description();
+        out = help_text();
         return EXIT_OK;
     }
     if (name == VERSION_WORD) {
@@ -656,6 +688,10 @@ int command_run(const std::string& name, const std::vector<std::string>& words, 
     if (command == std::end(COMMANDS)) return messages.usage_error("unknown command \"" + printable(name) + "\"");
     Arguments args;
     if (!arguments_split(*command, words, args, messages)) return EXIT_ERROR;
+    if (args.help) {
+        out = help_text();
+        return EXIT_OK;
+    }
     if (args.operands.size() < command->fewest || args.operands.size() > command->most)
         return messages.usage_error(command->operand_problem);
     return command->handler({args, in, out, messages});
