@@ -8,7 +8,10 @@
 namespace quorin {
 
 // Colour numbers. Variables, not constants: callers compose attributes from them at run time
-// and the editor reassigns some of them for its monochrome attribute set.
+// and the editor reassigns some of them for its monochrome attribute set. An attribute is the
+// PC's: a foreground colour, plus colour_bright for a bright one, plus colour_background times
+// the background colour, plus colour_blink for blinking; black on white is
+// colour_black + colour_background * colour_white.
 extern std::int16_t colour_black, colour_blue, colour_green, colour_cyan, colour_red,
     colour_magenta, colour_brown, colour_white, colour_bright, colour_blink, colour_background;
 extern std::int16_t attr_default;  // -1: "the default attribute" wherever an operation accepts it

@@ -130,14 +130,18 @@ extern KeyQueue key_queue;
 extern std::int16_t mouse_row, mouse_col;  // cell of the last mouse event key_get handed out
 extern MouseHook mouse_hook;               // none: every event is handed out as it came
 extern KeyCode hotkey;               // calls hotkey_hook (F1)
-extern std::int16_t hotkey_context;  // 0 switches the hot key off
+// 0, the initial value, switches the hot key off: a program sets a context of its own, or
+// gives fields one (form_add_field), which is in force while the field is edited.
+extern std::int16_t hotkey_context;
 extern Routine hotkey_hook;
 extern std::int16_t hotkey_busy;     // 1 while hotkey_hook runs
-extern KeyCode move_hotkey;          // starts win_move_interactive (F2); 0 = none
+extern KeyCode move_hotkey;          // starts win_move_interactive on the current window (F2); 0 = none
 extern std::int16_t move_busy;       // 1 while win_move_interactive runs
 extern Routine idle_hook;            // called over and over while waiting for a key
 extern std::int32_t idle_pace_ms;    // how often the wait wakes for it (IDLE_PACE_DEFAULT_MS)
-extern std::int16_t prompt_row, prompt_col;  // where forms show the prompt of the edited field
+// Where forms show the prompt of the edited field (0, 0 initially): a cell of the current
+// window's buffer while windows are open, else of the screen.
+extern std::int16_t prompt_row, prompt_col;
 
 // The next key: pushed-back keys first, else the keyboard, calling the idle hook while waiting;
 // the hot key and the move key are consumed on the way.

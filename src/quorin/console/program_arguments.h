@@ -12,9 +12,9 @@ namespace quorin {
 constexpr int PROGRAM_STATUS_INTERRUPTED = 130;
 
 // When the only argument is `--help`, prints `usage` (the program's own lines); when it is
-// `--version`, prints "<name> <version>". Returns the status the program then ends with: 0, or
-// 1 when standard output could not take the text (said on standard error, with the reason). Any
-// other command line: -1, nothing printed.
+// `--version`, prints "<name> <version>" with the library's version (QUORIN_VERSION). Returns
+// the status the program then ends with: 0, or 1 when standard output could not take the text
+// (said on standard error, with the reason). Any other command line: -1, nothing printed.
 int answer_help_or_version(int argc, char** argv, const char* name, const char* usage);
 
 // The line that says standard output could not take a program's text: "<name>: cannot write

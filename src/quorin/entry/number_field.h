@@ -9,7 +9,8 @@
 namespace quorin {
 
 // Edits a value through its numeric picture in place at (row, col), redisplaying it in attr
-// after every accepted key; number_layout must have been run for the pair. Returns the ending
+// after every accepted key; number_layout must have been run for the pair. A picture without
+// "-" takes no sign: the value's first "-" is blanked as the edit starts. Returns the ending
 // key: 13, 27, 327, 328, 329, 335, 336, 337, or 339 when Del ended the decimal part, or
 // KC_MOUSE_LEFT_DOWN for a click on another field of the running form. A click on one of the
 // field's decimal places edits that place; other mouse events are ignored. Keys that cannot be

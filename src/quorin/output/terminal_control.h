@@ -12,8 +12,10 @@ constexpr int TAB_STOP_COUNT = 20;
 
 extern std::int16_t tab_count;       // entries of tab_stops in use; a larger count reads no further
 extern std::int16_t tab_stops[TAB_STOP_COUNT];  // columns; entry 0 is never chosen
-extern std::int16_t cr_newline;      // 1: a carriage return also moves to the next row
-extern std::int16_t paragraph_mode;  // 1: a line feed becomes a space
+// 1 (initially): a carriage return also moves to the next row, so text ends its lines with
+// "\r" alone; a line feed only moves down, in the same column.
+extern std::int16_t cr_newline;
+extern std::int16_t paragraph_mode;  // 1: a line feed becomes a space; 0 initially
 extern std::int16_t lf_pending;      // set when paragraph mode turned a line feed into a space
 
 // Carries out a control character or cursor key (8 backspace, 9 tab, 10 line feed, 13
