@@ -568,6 +568,9 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
         {"set of a read-only file", {{"set", "board_name", "x"}}, "", {read_only}, EXIT_REFUSED, "", LOCKED},
         {"import into a read-only file", {{"import", "--json", "-"}}, R"({"board_name": "x"})", {read_only},
          EXIT_REFUSED, "", LOCKED},
+        {"set of a directory without write bits", {{"set", "board_name", "x"}}, "",
+         {{"QUORIN.CNF", "", 0555, true}}, EXIT_ERROR, "", "quorin-cnf: QUORIN.CNF: cannot open: Is a directory\n",
+         "QUORIN.CNF/QUORIN.CNF", ABSENT},
         {"an unreadable file", {.args = {"show"}, .other_user = true}, "", {{"QUORIN.CNF", named, 0}}, EXIT_ERROR, "",
          "quorin-cnf: QUORIN.CNF: cannot open: Permission denied\n"},
 

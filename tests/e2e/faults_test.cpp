@@ -122,15 +122,19 @@ TEST_F(EditorFaults, SignalsWhileAFieldIsEditedEndWithoutSavingAndGiveTheTermina
 }
 
 // A name that cannot be loaded as a file: a directory, and a pipe, whose reading would hang a
-// program that waited on it. Neither is edited or written to.
+// program that waited on it. Neither is edited or written to. Without write bits either is
+// still no file that another program is updating: waiting would not help.
 TEST_F(EditorFaults, ANameThatIsNoRegularFileEndsWithStatusTwoAndNothingWritten) {
     struct Case {
         const char* name;
+        mode_t mode;
         std::string reason;
     };
     const Case cases[] = {
-        {"directory", "QUORIN.CNF: cannot open: Is a directory\n"},
-        {"pipe", "QUORIN.CNF: cannot open: it is not a regular file\n"},
+        {"directory", 0755, "QUORIN.CNF: cannot open: Is a directory\n"},
+        {"pipe", 0644, "QUORIN.CNF: cannot open: it is not a regular file\n"},
+        {"directory without write bits", 0555, "QUORIN.CNF: cannot open: Is a directory\n"},
+        {"pipe without write bits", 0444, "QUORIN.CNF: cannot open: it is not a regular file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +144,7 @@ TEST_F(EditorFaults, ANameThatIsNoRegularFileEndsWithStatusTwoAndNothingWritten)
             ASSERT_TRUE(std::filesystem::create_directory(cnf()));
         else
             ASSERT_EQ(mkfifo(cnf().c_str(), 0644), 0);
+        ASSERT_EQ(chmod(cnf().c_str(), c.mode), 0);
         auto run = start();
         ASSERT_TRUE(run->wait_for_text(BANNER_TEXT, WAIT_MS)) << run->screen_text();
         run->send("x");

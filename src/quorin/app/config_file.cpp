@@ -521,7 +521,9 @@ ConfigFileTest config_file_test(const char* path) {
         return test;
     }
     test.exists = true;
-    if ((st.st_mode & WRITE_BITS) == 0) {
+    // Only a file is updated under the convention: a directory or a pipe without write bits is
+    // refused by config_load as no regular file, since trying again would not help.
+    if (S_ISREG(st.st_mode) && (st.st_mode & WRITE_BITS) == 0) {
         test.read_only = true;
         test.error = EACCES;
     }
