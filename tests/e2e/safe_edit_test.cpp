@@ -399,6 +399,15 @@ TEST_F(SafeEdit, CtrlCLeavesWithoutSavingFromTheBannerAndEveryPage) {
         EXPECT_EQ(file_bytes(cnf()), file);
     }
 
+    // Run where there is no file: the banner's Ctrl-C says that none was made.
+    std::filesystem::remove(cnf());
+    auto none = start();
+    ASSERT_TRUE(banner_waits(*none)) << none->screen_text();
+    none->send(CTRL_C);
+    expect_ended_with(*none, 130);
+    EXPECT_EQ(none->stderr_text(), "QUORIN.CNF was not created.\n");
+    EXPECT_FALSE(std::filesystem::exists(cnf()));
+
     auto run = start();
     pass_banner_to_first_prompt(*run);
     run->send_key(27);

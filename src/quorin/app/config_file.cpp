@@ -605,11 +605,13 @@ std::string ConfigResult::reason() const {
 }
 
 std::string ConfigResult::consequence() const {
-    if (creating) return path + " was not created.";
+    if (creating) return config_not_created(path);
     return damaged() ? path + " may be damaged." : config_not_changed(path);
 }
 
 std::string config_not_changed(const std::string& path) { return path + " was not changed."; }
+
+std::string config_not_created(const std::string& path) { return path + " was not created."; }
 
 const char* config_error_text(int error) { return std::strerror(error); }
 

@@ -103,6 +103,8 @@ struct ConfigResult {
 
 // "<path> was not changed.", for every way out that leaves the file as it was.
 std::string config_not_changed(const std::string& path);
+// "<path> was not created.", for every way out that leaves a missing file missing.
+std::string config_not_created(const std::string& path);
 
 // How a file is opened: to change it (read and write, locked, created when missing), or only
 // to look at it (read only, no lock, so it never waits for a writer).

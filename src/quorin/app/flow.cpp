@@ -196,13 +196,18 @@ int refuse(const std::string& reason) {
     return EXIT_REFUSED;
 }
 
-// Ctrl-C before the save: nothing typed is written. A file this run created is said to be
-// there, blank, rather than "not changed".
+// What Ctrl-C before the save leaves: a file this run created is there, blank; a file missing
+// at the banner, before it would have been created, is still missing.
+std::string unchanged_text() {
+    if (flow.created) return std::string(flow.path) + " was created with blank settings; nothing typed was saved.";
+    if (!config_file_test(flow.path).exists) return config_not_created(flow.path);
+    return config_not_changed(flow.path);
+}
+
+// Ctrl-C before the save: nothing typed is written.
 int leave_unchanged() {
     leave_without_editing();
-    std::string what = flow.created ? std::string(flow.path) + " was created with blank settings; nothing typed was saved."
-                                    : config_not_changed(flow.path);
-    std::fprintf(stderr, "%s\n", what.c_str());
+    std::fprintf(stderr, "%s\n", unchanged_text().c_str());
     return EXIT_INTERRUPTED;
 }
 
