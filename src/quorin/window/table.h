@@ -109,7 +109,7 @@ std::int16_t win_move(std::int16_t handle, std::int16_t top, std::int16_t left, 
 // was current the window at the top of the stack is selected. 0; -1 when not open.
 std::int16_t win_close(std::int16_t handle);
 // With close 1, closes every window of the stack from the top down (windows never displayed
-// stay open); then shows the cursor and parks it at row 23, column 0.
+// stay open), with any other value none; then shows the cursor and parks it at row 23, column 0.
 void win_close_all(std::int16_t close);
 
 // Small queries used throughout the layer.
