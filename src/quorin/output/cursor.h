@@ -25,8 +25,9 @@ extern std::int16_t cursor_follow;       // 1: win_put_char places the hardware 
 bool window_mode();
 
 // Puts text into window w from (row, col) in w's text_attr (window mode) or screen_text_attr
-// (screen mode), then places the hardware cursor for the current window. Nothing happens
-// for a window that is not open.
+// (screen mode), then places the hardware cursor for the current window. A (row, col) outside
+// the buffer is brought into it (cursor_normalise), and text that passes the end of a row goes
+// on at the start of the next. Nothing happens for a window that is not open.
 void win_write(std::int16_t w, std::int16_t row, std::int16_t col, const char* text);
 // As win_write, in the given attribute.
 void win_write_attr(std::int16_t w, std::int16_t row, std::int16_t col, const char* text,
@@ -70,7 +71,8 @@ void win_clear_window(std::int16_t w, std::int16_t attr);
 
 // Brings window w's cursor back into its buffer: a column past the end continues at the start
 // of the next row, a row past the end on row 0, a column left of 0 at the end of the row above,
-// a row above 0 on the last row. Does nothing for a window that is not open.
+// a row above 0 on the last row; one further out wraps round as often as it takes (row 9 of a
+// 4-row buffer is row 1). Does nothing for a window that is not open.
 void cursor_normalise(std::int16_t w);
 
 // Gives the four globals above their initial values.
