@@ -236,6 +236,28 @@ TEST_F(SafeEdit, ALinkOfTheUsersOwnIsFollowed) {
     EXPECT_TRUE(std::filesystem::is_symlink(cnf()));
 }
 
+// A link that leads to nothing: the name is there, so the message names what is missing. The
+// editor creates nothing through it, nor does quorin-cnf set.
+TEST_F(SafeEdit, ALinkToNothingIsRefusedNamingWhereItLeads) {
+    ASSERT_EQ(symlink("NODE9.CNF", cnf().c_str()), 0);
+    const std::string reason = "QUORIN.CNF: cannot open NODE9.CNF, where the link leads: No such file or directory\n";
+    auto run = start();
+    ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
+    run->send("x");
+    expect_ended_with(*run, 2);
+    EXPECT_EQ(run->stderr_text(), reason);
+    for (const char* command : {"show", "set"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args{command};
+        if (args[0] == "set") args.insert(args.end(), {"board_name", "x"});
+        ChildResult tool = cnf_tool(dir.path(), {args});
+        EXPECT_EQ(tool.exit_status, 2);
+        EXPECT_EQ(tool.err, "quorin-cnf: " + reason);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("NODE9.CNF")));
+    EXPECT_TRUE(std::filesystem::is_symlink(cnf()));
+}
+
 // With a standard descriptor closed, the file would be opened in its place and the program's
 // own output written into it; /dev/null takes the place instead.
 TEST_F(SafeEdit, ClosedStandardDescriptorsNeverLetOutputIntoTheFile) {

@@ -360,6 +360,13 @@ Target target_of(const Arguments& args, std::size_t index) {
 
 bool file_exists(const std::string& path) { return config_file_test(path.c_str()).exists; }
 
+// Whether the name is there, as a file or as a link that may lead to nothing (which the load
+// then names), or cannot even be looked up.
+bool name_there(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
 // Writes why loading or saving failed and returns the status for it: a lock refusal 3, a file
 // that cannot be read 2, and any failure to create or write it 4.
 int config_failed(const ConfigResult& result, Messages& messages) {
@@ -376,7 +383,7 @@ int config_failed(const ConfigResult& result, Messages& messages) {
 // Loads the file for a command that only reads it: a read-only file is read too, nothing is
 // written and nothing waits for a writer's lock. Returns EXIT_OK with the record loaded.
 int config_open_to_read(const std::string& path, Messages& messages) {
-    if (!file_exists(path)) {
+    if (!name_there(path)) {
         messages.say(printable(path) + ": no such file");
         return EXIT_ERROR;
     }

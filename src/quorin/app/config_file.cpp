@@ -145,6 +145,12 @@ LinkLook trusted_link_read(int dir, const std::string& name, std::string& target
     return LinkLook::READ;
 }
 
+// Why a link that leads to nothing cannot be opened: its own name is there, so the system's
+// reason alone ("No such file or directory") would not say what is missing.
+std::string link_target_missing(const std::string& target) {
+    return "cannot open " + target + ", where the link leads: " + config_error_text(ENOENT);
+}
+
 // Opens `path` with `flags`. A link in the last place of the name is followed only when it
 // belongs to this user or to root (trusted_link_read); what is opened must be a regular file.
 // Returns the descriptor with `st` holding its status, or -1 with `why` set.
@@ -163,6 +169,7 @@ int open_checked(const std::string& path, int flags, struct stat& st, std::strin
             if (dir >= 0) close(dir);
             return regular_file_only(fd, st, why);
         }
+        if (errno == ENOENT && hop > 0) return give_up(link_target_missing(name));
         if (errno != ELOOP) return give_up(config_step_failed("open", errno));
         std::string target, refusal;
         LinkLook look = trusted_link_read(dir, name, target, refusal);

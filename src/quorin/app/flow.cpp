@@ -215,7 +215,8 @@ int leave_unchanged() {
 int give_up_loading(const ConfigResult& loaded) {
     if (loaded.failure == ConfigFailure::LOCKED) return refuse(loaded.why);
     leave_without_editing();
-    std::fprintf(stderr, "%s\n", loaded.reason().c_str());
+    // A link's target is named in the reason: shown escaped, as it may hold any byte.
+    std::fprintf(stderr, "%s\n", printable(loaded.reason()).c_str());
     if (loaded.failure != ConfigFailure::WRITE) return EXIT_ERROR;
     std::fprintf(stderr, "%s\n", loaded.consequence().c_str());
     return EXIT_NOT_SAVED;
