@@ -176,7 +176,8 @@ TEST_F(CnfTool, ImportKeepsSettingsItDoesNotNameAndTheReservedBytes) {
     EXPECT_EQ(file_bytes(cnf), expected);
 }
 
-// Every refusal: its status, its message, and the file neither created nor changed.
+// Every refusal: its status, its message, and the file neither created nor changed. Refused
+// settings are followed by a line that says so, as some of several may have been fine.
 TEST_F(CnfTool, RefusedCommandsWriteNothing) {
     struct Case {
         const char* what;
@@ -184,6 +185,7 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
         std::string input;
         int status;
         std::string message;
+        bool settings_refused = true;
     };
     const std::string unknown_tail =
         "; the settings are board_name, xtract_directory, xtract_listing, gen_directory, "
@@ -222,7 +224,7 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
          R"({"\u001b]0;x\u0007name": "x"})", EXIT_ERROR,
          "quorin-cnf: unknown setting \"\\x1B]0;x\\x07name\"" + unknown_tail},
         {"import not an object", {"import", "--json", "-"}, R"(["board_name"])", EXIT_ERROR,
-         "quorin-cnf: -: expected a JSON object of settings\n"},
+         "quorin-cnf: -: expected a JSON object of settings\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +236,8 @@ TEST_F(CnfTool, RefusedCommandsWriteNothing) {
             args.push_back(cnf);
             CnfResult r = run(args, c.input);
             EXPECT_EQ(r.status, c.status);
-            EXPECT_EQ(r.err, c.message);
+            std::string nothing_written = "quorin-cnf: " + cnf + (exists ? " was not changed.\n" : " was not created.\n");
+            EXPECT_EQ(r.err, c.message + (c.settings_refused ? nothing_written : ""));
             EXPECT_EQ(r.out, "");
             if (exists)
                 EXPECT_EQ(file_bytes(cnf), blank_record());
@@ -398,7 +401,8 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
     const std::string not_json = "quorin-cnf: -: not valid JSON: ";
     const std::string no_create = ": no such file; a missing file is created only when it is named QUORIN.CNF, or with --create\n";
     const std::string only_ascii = " is not allowed; only characters 32-127 are\n";
-    const std::string not_string = "quorin-cnf: board_name: the value must be a JSON string\n";
+    const std::string kept = "quorin-cnf: QUORIN.CNF was not changed.\n";  // after refused settings
+    const std::string not_string = "quorin-cnf: board_name: the value must be a JSON string\n" + kept;
     std::string help = [] {
         test::TempDir dir;
         return test::cnf_tool(dir.path(), {{"--help"}}).out;
@@ -475,15 +479,15 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
         {"a setting named twice", {{"import", "--json", "-"}}, R"({"board_name":"\u0001","board_name":"good"})",
          {record}, EXIT_ERROR, "",
          "quorin-cnf: board_name: control character U+0001 at position 1" + only_ascii +
-             "quorin-cnf: board_name: named again at line 1, column 24; a setting may be given once\n"},
+             "quorin-cnf: board_name: named again at line 1, column 24; a setting may be given once\n" + kept},
 
         // However many problems an import has, 20 are listed and the rest counted, in the memory
         // that one of them takes.
         {"25 unknown settings", {{"import", "--json", "-"}}, many_unknown, {record}, EXIT_ERROR, "",
-         listed_unknown(20, "k") + "quorin-cnf: and 5 more problems\n"},
+         listed_unknown(20, "k") + "quorin-cnf: and 5 more problems\n" + kept},
         {"16 MiB of members named \"\" in 64 MiB of memory",
          {.args = {"import", "--json", "-"}, .memory_limit = 64 << 20}, empty_names, {record}, EXIT_ERROR, "",
-         listed_unknown(20, "") + "quorin-cnf: and " + std::to_string(EMPTY_NAMES - 20) + " more problems\n"},
+         listed_unknown(20, "") + "quorin-cnf: and " + std::to_string(EMPTY_NAMES - 20) + " more problems\n" + kept},
 
         // A FILE named by mistake is not written: one of another name that is no record, and a
         // VALUE that is the FILE with the value forgotten before it.
@@ -510,7 +514,7 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
         {"that VALUE with its FILE", {{"set", "board_name", "node2/quorin.cnf", "QUORIN.CNF"}}, "", {record},
          EXIT_OK, "", "", "QUORIN.CNF", blank_with({{0, "node2/quorin.cnf"}, {955, "C:\\GEN"}})},
         {"a setting named twice in one set", {{"set", "board_name=a", "board_name=b"}}, "", {record}, EXIT_ERROR,
-         "", "quorin-cnf: board_name: named again in pair 2; a setting may be given once\n"},
+         "", "quorin-cnf: board_name: named again in pair 2; a setting may be given once\n" + kept},
 
         // Output that cannot be written is lost output: status 1, whatever the command.
         {"show to a full disk", {.args = {"show"}, .stdout_full = true}, "", {record}, EXIT_OUTPUT_FAILED, "", lost},
@@ -554,13 +558,13 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
         // Values are measured in characters, and refused for the characters they may not hold.
         {"16 accented letters", {{"set", "board_name", accents}}, "",
          {record}, EXIT_ERROR, "",
-         "quorin-cnf: board_name: character U+00E9 at position 1 (and 15 more outside 32-127)" + only_ascii},
+         "quorin-cnf: board_name: character U+00E9 at position 1 (and 15 more outside 32-127)" + only_ascii + kept},
         {"a character after 20 fine ones", {{"import", "--json", "-"}}, R"({"gen_directory": "12345678901234567890\u20ac"})",
-         {record}, EXIT_ERROR, "", "quorin-cnf: gen_directory: character U+20AC at position 21" + only_ascii},
+         {record}, EXIT_ERROR, "", "quorin-cnf: gen_directory: character U+20AC at position 21" + only_ascii + kept},
         {"a byte that is no character", {{"set", "board_name", "ab\xff"}}, "", {record}, EXIT_ERROR, "",
-         "quorin-cnf: board_name: character byte 0xFF (not UTF-8) at position 3" + only_ascii},
+         "quorin-cnf: board_name: character byte 0xFF (not UTF-8) at position 3" + only_ascii + kept},
         {"31 characters", {{"set", "board_name", std::string(31, 'b')}}, "", {record}, EXIT_ERROR, "",
-         "quorin-cnf: board_name: the value is 31 characters long; at most 30 are allowed\n"},
+         "quorin-cnf: board_name: the value is 31 characters long; at most 30 are allowed\n" + kept},
 
         // A read-only file can be read; only a change is refused.
         {"show of a read-only file", {{"show"}}, "", {read_only}, EXIT_OK, shown, ""},

@@ -380,6 +380,14 @@ int config_failed(const ConfigResult& result, Messages& messages) {
     return EXIT_NOT_SAVED;
 }
 
+// After settings that were refused: no other setting of the command was written either, which
+// the problems alone leave open when some of several were fine.
+int settings_refused(const Target& target, Messages& messages) {
+    const std::string& path = target.path;
+    messages.say(printable(file_exists(path) ? config_not_changed(path) : config_not_created(path)));
+    return EXIT_ERROR;
+}
+
 // Loads the file for a command that only reads it: a read-only file is read too, nothing is
 // written and nothing waits for a writer's lock. Returns EXIT_OK with the record loaded.
 int config_open_to_read(const std::string& path, Messages& messages) {
@@ -530,7 +538,7 @@ int command_set(const Run& run) {
         changes.check(operands[0], &operands[1], [] { return std::string(); });
     }
     if (!wait_read(run.args, target, run.messages)) return EXIT_ERROR;
-    if (!changes.accepted(run.messages)) return EXIT_ERROR;
+    if (!changes.accepted(run.messages)) return settings_refused(target, run.messages);
     return config_change(target, changes.list(), run.messages);
 }
 
@@ -611,7 +619,7 @@ int command_import(const Run& run) {
         run.messages.say(printable(source) + ": expected a JSON object of settings");
         return EXIT_ERROR;
     }
-    if (!changes.accepted(run.messages)) return EXIT_ERROR;
+    if (!changes.accepted(run.messages)) return settings_refused(target, run.messages);
     return config_change(target, changes.list(), run.messages);
 }
 
