@@ -501,6 +501,11 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
          "quorin-cnf: PCBOARD.DAT: not written: it is 2000 bytes long, and a file not named QUORIN.CNF is written "
          "only when it is 1028 bytes long, as the record is, or with --force\n",
          "PCBOARD.DAT"},
+        {"a FILE of another name of 1 byte", {{"set", "board_name", "Oops", "NODE2.CNF"}}, "", {{"NODE2.CNF", "A"}},
+         EXIT_ERROR, "",
+         "quorin-cnf: NODE2.CNF: not written: it is 1 byte long, and a file not named QUORIN.CNF is written only "
+         "when it is 1028 bytes long, as the record is, or with --force\n",
+         "NODE2.CNF"},
         {"--force writes it anyway", {{"set", "--force", "board_name", "Oops", "PCBOARD.DAT"}}, "",
          {{"PCBOARD.DAT", services}}, EXIT_OK, "", "", "PCBOARD.DAT",
          "Oops" + std::string(26, ' ') + '\0' + services.substr(31)},

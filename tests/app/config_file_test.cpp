@@ -389,6 +389,7 @@ TEST_F(ConfigFile, AFileCutShorterThanAtTheLoadIsWrittenWholeAgain) {
     const Case cases[] = {
         {1028, 0, ": another program had cut the file to 0 bytes; it was written whole again"},
         {1028, 500, ": another program had cut the file to 500 bytes; it was written whole again"},
+        {1028, 1, ": another program had cut the file to 1 byte; it was written whole again"},
         {1100, 1027, ": another program had cut the file to 1027 bytes; it was written whole again"},
         {500, 500, ""},
     };

@@ -407,7 +407,7 @@ std::string foreign_file(const Target& target) {
     if (target.force || own_name(target.path) || stat(target.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size == CONFIG_RECORD_SIZE)
         return {};
-    return printable(target.path) + ": not written: it is " + std::to_string(st.st_size) + " bytes long, and a file not named " +
+    return printable(target.path) + ": not written: it is " + byte_count(st.st_size) + " long, and a file not named " +
            CONFIG_FILE_NAME + " is written only when it is " + std::to_string(CONFIG_RECORD_SIZE) +
            " bytes long, as the record is, or with --force";
 }

@@ -426,8 +426,8 @@ struct FileFront {
 // shorter than at the load, `result` says that another program cut it.
 ConfigRecord record_to_write(const FileFront& front, const std::string& path, ConfigResult& result) {
     if (front.size < std::min<off_t>(loaded_size, CONFIG_RECORD_SIZE))
-        result.notices.push_back(path + ": another program had cut the file to " + std::to_string(front.size) +
-                                 " bytes; it was written whole again");
+        result.notices.push_back(path + ": another program had cut the file to " + byte_count(front.size) +
+                                 "; it was written whole again");
     if (front.size < CONFIG_RECORD_SIZE || std::memcmp(&front.bytes, &config_loaded, sizeof front.bytes) == 0)
         return config_record;
     ConfigRecord merged = front.bytes;
@@ -505,6 +505,8 @@ ConfigResult write_failure_undone(int fd, FileFront& front, const std::string& p
 }
 
 }  // namespace
+
+std::string byte_count(long long bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
 
 std::string_view path_last_part(std::string_view path) {
     std::size_t slash = path.rfind('/');

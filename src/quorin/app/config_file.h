@@ -181,6 +181,9 @@ const char* config_error_text(int error);
 // A failed step as messages name it: "cannot <step>: <the system's text for error>".
 std::string config_step_failed(const char* step, int error);
 
+// A file's length as messages say it: "1 byte", "1028 bytes".
+std::string byte_count(long long bytes);
+
 // The last part of a path: all of it when it holds no '/'.
 std::string_view path_last_part(std::string_view path);
 
