@@ -237,22 +237,24 @@ TEST_F(SafeEdit, ALinkOfTheUsersOwnIsFollowed) {
 }
 
 // A link that leads to nothing: the name is there, so the message names what is missing. The
-// editor creates nothing through it, nor does quorin-cnf set.
+// editor creates nothing through it, nor does quorin-cnf set, whatever the link's name (one of
+// another name is no missing FILE that --create would make).
 TEST_F(SafeEdit, ALinkToNothingIsRefusedNamingWhereItLeads) {
     ASSERT_EQ(symlink("NODE9.CNF", cnf().c_str()), 0);
-    const std::string reason = "QUORIN.CNF: cannot open NODE9.CNF, where the link leads: No such file or directory\n";
+    ASSERT_EQ(symlink("NODE9.CNF", dir.file("NODE2.CNF").c_str()), 0);
+    const std::string leads = ": cannot open NODE9.CNF, where the link leads: No such file or directory\n";
     auto run = start();
     ASSERT_TRUE(banner_waits(*run)) << run->screen_text();
     run->send("x");
     expect_ended_with(*run, 2);
-    EXPECT_EQ(run->stderr_text(), reason);
-    for (const char* command : {"show", "set"}) {
-        SCOPED_TRACE(command);
-        std::vector<std::string> args{command};
-        if (args[0] == "set") args.insert(args.end(), {"board_name", "x"});
+    EXPECT_EQ(run->stderr_text(), "QUORIN.CNF" + leads);
+    const std::vector<std::string> commands[] = {
+        {"show"}, {"set", "board_name", "x"}, {"set", "board_name", "x", "NODE2.CNF"}, {"get", "board_name", "NODE2.CNF"}};
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(args.back());
         ChildResult tool = cnf_tool(dir.path(), {args});
         EXPECT_EQ(tool.exit_status, 2);
-        EXPECT_EQ(tool.err, "quorin-cnf: " + reason);
+        EXPECT_EQ(tool.err, "quorin-cnf: " + std::string(args.back() == "NODE2.CNF" ? "NODE2.CNF" : "QUORIN.CNF") + leads);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("NODE9.CNF")));
     EXPECT_TRUE(std::filesystem::is_symlink(cnf()));

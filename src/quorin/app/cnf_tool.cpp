@@ -413,15 +413,17 @@ std::string foreign_file(const Target& target) {
 }
 
 // Applies the file test and loads the file for a change (locked), creating it with the blank
-// record when it is missing and may be created. Returns EXIT_OK with the file open, or the
-// status to end with after the message was written.
+// record when it is missing and may be created; a link that leads to nothing is no missing
+// file, and the load says where it leads. Returns EXIT_OK with the file open, or the status to
+// end with after the message was written.
 int config_open_to_change(const Target& target, Messages& messages) {
     ConfigFileTest test = config_file_test(target.path.c_str());
     if (test.read_only) {
         messages.locked(config_error_text(test.error));
         return EXIT_REFUSED;
     }
-    if (!test.exists && !target.may_create) {
+    const bool there = test.exists || name_there(target.path);
+    if (!there && !target.may_create) {
         messages.say(printable(target.path) + ": no such file; a missing file is created only when it is named " +
                      CONFIG_FILE_NAME + ", or with --create");
         return EXIT_ERROR;
@@ -430,7 +432,7 @@ int config_open_to_change(const Target& target, Messages& messages) {
         messages.say(refusal);
         return EXIT_ERROR;
     }
-    ConfigResult loaded = config_load(test.exists, target.path.c_str(), ConfigAccess::CHANGE, target.wait_seconds);
+    ConfigResult loaded = config_load(there, target.path.c_str(), ConfigAccess::CHANGE, target.wait_seconds);
     return loaded.ok() ? EXIT_OK : config_failed(loaded, messages);
 }
 
