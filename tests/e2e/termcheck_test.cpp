@@ -470,7 +470,8 @@ TEST(TermcheckRefusal, NoTerminalAtAllIsOneLineAndAFailure) {
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              "quorin-termcheck: This program needs a terminal: standard input and output are not one.\n");
+              "quorin-termcheck: This program needs a terminal: neither standard input nor standard output is "
+              "one.\n");
 }
 
 }  // namespace

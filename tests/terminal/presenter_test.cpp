@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include <quorin/console/terminal/terminal_presenter.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <quorin/console/pc.h>
 #include "support/child_process.h"
@@ -33,16 +39,41 @@ TEST(TerminalAdapter, ColourTerminalIsAnEgaColourAdapterMonochromeIsAMonochromeA
     pc_reset();
 }
 
-TEST(TerminalStart, RefusesWithoutATerminal) {
-    // The test's standard output is a pipe here, so there is no terminal to take.
-    test::ChildResult result = test::run_in_child([] {
-        std::string message;
-        int status = terminal_start(message);
-        std::printf("%d %s", status, message.c_str());
-        std::exit(pc.presenter == nullptr ? 0 : 9);
-    });
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_EQ(result.out, "-1 This program needs a terminal: standard input and output are not one.");
+// A terminal's side of a new pseudo-terminal, or -1.
+int new_terminal() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+    return open(ptsname(master), O_RDWR | O_NOCTTY);
+}
+
+// The refusal names which of standard input and output is no terminal, so that the operator
+// knows which redirection to take away.
+TEST(TerminalStart, RefusesWithoutATerminalNamingTheStreamThatIsNone) {
+    struct Case {
+        bool input_terminal, output_terminal;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, false, "This program needs a terminal: neither standard input nor standard output is one."},
+        {true, false, "This program needs a terminal: standard output is not one."},
+        {false, true, "This program needs a terminal: standard input is not one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        test::ChildResult result = test::run_in_child([&] {
+            const int report = dup(STDOUT_FILENO);  // the test reads what comes on it
+            const int terminal = new_terminal();
+            if (terminal < 0) std::exit(8);
+            dup2(c.input_terminal ? terminal : open("/dev/null", O_RDONLY), STDIN_FILENO);
+            if (c.output_terminal) dup2(terminal, STDOUT_FILENO);
+            std::string message;
+            const int status = terminal_start(message);
+            dprintf(report, "%d %s", status, message.c_str());
+            std::exit(pc.presenter == nullptr ? 0 : 9);
+        });
+        EXPECT_EQ(result.exit_status, 0);
+        EXPECT_EQ(result.out, std::string("-1 ") + c.message);
+    }
 }
 
 }  // namespace

@@ -144,6 +144,15 @@ void leave_at_exit() {
     if (presenter) presenter->leave();
 }
 
+// Which of standard input and output is no terminal, in words; nullptr when both are one.
+const char* streams_not_terminals() {
+    const bool input = isatty(STDIN_FILENO), output = isatty(STDOUT_FILENO);
+    if (!input && !output) return "neither standard input nor standard output is one";
+    if (!input) return "standard input is not one";
+    if (!output) return "standard output is not one";
+    return nullptr;
+}
+
 }  // namespace
 
 ColourMode terminal_colour_mode(int colours, bool no_color) {
@@ -165,8 +174,8 @@ void terminal_set_adapter(ColourMode mode) {
 }
 
 int terminal_start(std::string& message, const TerminalOptions& options) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        message = "This program needs a terminal: standard input and output are not one.";
+    if (const char* none = streams_not_terminals()) {
+        message = std::string("This program needs a terminal: ") + none + ".";
         return -1;
     }
     const char* term = std::getenv("TERM");
