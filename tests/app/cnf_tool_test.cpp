@@ -510,7 +510,10 @@ TEST(CnfCommandLine, EveryOutcomeOfACommandLine) {
          {{"PCBOARD.DAT", services}}, EXIT_OK, "", "", "PCBOARD.DAT",
          "Oops" + std::string(26, ' ') + '\0' + services.substr(31)},
         {"a short QUORIN.CNF is still written", {{"set", "board_name", "x", "node/quorin.cnf"}}, "",
-         {{"node", "", 0755, true}, {"node/quorin.cnf", "A"}}, EXIT_OK, "", "", "node/quorin.cnf",
+         {{"node", "", 0755, true}, {"node/quorin.cnf", "A"}}, EXIT_OK, "",
+         "quorin-cnf: node/quorin.cnf: the file held 1 byte, less than a record; it now holds the whole record of "
+         "1028 bytes\n",
+         "node/quorin.cnf",
          "x" + std::string(29, ' ') + std::string(998, '\0')},
         {"a VALUE that is the FILE", {{"set", "board_name", "node2/quorin.cnf"}}, "", {record}, EXIT_ERROR, "",
          forgotten_file},

@@ -380,7 +380,7 @@ TEST_F(ConfigFile, SaveWithoutLoadIsRefused) {
 // Another program cut the file while it was edited: what is left is no newer record, so the
 // record as loaded, with the changes made here, is written whole again, and the save says what
 // it found. A file that holds a whole record is merged with instead (above), and one that was
-// short at the load already is no cut.
+// short at the load already is no cut, only a file that grows.
 TEST_F(ConfigFile, AFileCutShorterThanAtTheLoadIsWrittenWholeAgain) {
     struct Case {
         std::size_t loaded, cut;
@@ -391,7 +391,9 @@ TEST_F(ConfigFile, AFileCutShorterThanAtTheLoadIsWrittenWholeAgain) {
         {1028, 500, ": another program had cut the file to 500 bytes; it was written whole again"},
         {1028, 1, ": another program had cut the file to 1 byte; it was written whole again"},
         {1100, 1027, ": another program had cut the file to 1027 bytes; it was written whole again"},
-        {500, 500, ""},
+        // Short at the load already: no cut, yet the file grows to the record.
+        {500, 500, ": the file held 500 bytes, less than a record; it now holds the whole record of 1028 bytes"},
+        {0, 0, ": the file held 0 bytes, less than a record; it now holds the whole record of 1028 bytes"},
     };
     const ConfigSetting& board = *config_setting_find("board_name");
     for (const Case& c : cases) {

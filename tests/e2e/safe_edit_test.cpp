@@ -442,13 +442,16 @@ TEST_F(SafeEdit, CtrlCLeavesWithoutSavingFromTheBannerAndEveryPage) {
 }
 
 // A 0-byte file holds nothing to lose: the editor shows blank fields and saves the blank
-// record; quorin-cnf set writes the blank record with the value.
+// record, saying that the file grew to it; quorin-cnf set writes the blank record with the
+// value.
 TEST_F(SafeEdit, AnEmptyFileIsTheBlankRecord) {
     file_write(cnf(), "");
     auto run = start();
     pass_banner_to_first_prompt(*run);
     EXPECT_EQ(run->text(4, 21, 32), "[" + std::string(30, ' ') + "]");
     save_and_close(*run, blank_record());
+    EXPECT_EQ(run->stderr_text(),
+              "QUORIN.CNF: the file held 0 bytes, less than a record; it now holds the whole record of 1028 bytes\n");
 
     file_write(cnf(), "");
     ChildResult set = cnf_tool(dir.path(), {{"set", "cnames_path", "c:\\cn"}});

@@ -422,12 +422,15 @@ struct FileFront {
 // The record to write over a file whose front is `front`: config_record, unless the file holds
 // a whole record that is no longer the one loaded; then the disk's record with only the
 // settings changed since the load brought onto it. A file shorter than that holds no newer
-// record, only what is left of one: config_record is written whole over it, and when it is
-// shorter than at the load, `result` says that another program cut it.
+// record, only what is left of one: config_record is written whole over it, and `result` says
+// so: that another program cut it when it is shorter than at the load, else that it grows.
 ConfigRecord record_to_write(const FileFront& front, const std::string& path, ConfigResult& result) {
     if (front.size < std::min<off_t>(loaded_size, CONFIG_RECORD_SIZE))
         result.notices.push_back(path + ": another program had cut the file to " + byte_count(front.size) +
                                  "; it was written whole again");
+    else if (front.size < CONFIG_RECORD_SIZE)
+        result.notices.push_back(path + ": the file held " + byte_count(front.size) + ", less than a record; it now " +
+                                 "holds the whole record of " + byte_count(CONFIG_RECORD_SIZE));
     if (front.size < CONFIG_RECORD_SIZE || std::memcmp(&front.bytes, &config_loaded, sizeof front.bytes) == 0)
         return config_record;
     ConfigRecord merged = front.bytes;

@@ -56,8 +56,9 @@ struct ConfigFileTest {
     // absence, it counts as there, and config_load then reports why it cannot be opened).
     bool exists = false;
     // The name leads to a regular file with no write permission bit at all (the read-only
-    // attribute of DOS): another program holds it under the lock convention. This holds for root too. A file with write
-    // bits that this user may still not write is no lock: config_load reports why.
+    // attribute of DOS): another program holds it under the lock convention. This holds for
+    // root too. A file with write bits that this user may still not write is no lock:
+    // config_load reports why.
     bool read_only = false;
     int error = 0;  // EACCES when read_only
 };
