@@ -364,13 +364,15 @@ TEST_F(DragTest, ADragKeepsTheRulesOfTheKeys) {
     }
 }
 
-// A window is taken by its title row, between the corners, and by its lower right corner; its
-// other corners and a window without border have nothing to take hold of.
+// A window is taken by its title row, between the corners, and by its lower right corner,
+// where the screen shows them; its other corners, a window without border and a grip that
+// another window covers have nothing to take hold of.
 TEST_F(DragTest, OnlyTheTitleRowAndTheLowerRightCornerStartADrag) {
     struct Case {
         const char* what;
         std::uint16_t border;
         std::int16_t row, col;
+        bool covered = false;  // another window lies over rows 3-12, columns 30-50
     };
     const Case cases[] = {
         {"the top left corner", WIN_BORDER, 5, 10},
@@ -379,6 +381,8 @@ TEST_F(DragTest, OnlyTheTitleRowAndTheLowerRightCornerStartADrag) {
         {"the right border", WIN_BORDER, 7, 40},
         {"the top row of a window without border", 0, 5, 20},
         {"the lower right cell of a window without border", 0, 10, 40},
+        {"the title row under another window", WIN_BORDER, 5, 35, true},
+        {"the lower right corner under another window", WIN_BORDER, 10, 40, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,6 +390,7 @@ TEST_F(DragTest, OnlyTheTitleRowAndTheLowerRightCornerStartADrag) {
         paint_patterned_screen();
         screen_open(1);
         const std::int16_t w = win_create(5, 10, 10, 40, nullptr, WIN_SHOWN | c.border, 10, 40, 3, ' ');
+        if (c.covered) win_create(3, 30, 12, 50, nullptr, WIN_SHOWN | WIN_BORDER, 0, 0, 4, ' ');
         const Corners was = corners_of(w);
         pc_mouse(KC_MOUSE_LEFT_DOWN, c.row, c.col);
         ASSERT_EQ(key_get(), KC_MOUSE_LEFT_DOWN);

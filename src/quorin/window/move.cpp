@@ -240,7 +240,10 @@ std::int16_t win_move_interactive(std::int16_t w) { return move_window(w, Drag{}
 
 std::int16_t win_drag(std::int16_t w) {
     if (!win_is_shown(w)) return -1;
-    Drag drag = drag_from(win_rect(WindowTable[w]), win_grip(w, mouse_row, mouse_col), mouse_row, mouse_col);
+    // A grip that another window covers is not what the press was on.
+    const bool on_top = win_hit(mouse_row, mouse_col).window == w;
+    const WinGrip grip = on_top ? win_grip(w, mouse_row, mouse_col) : WIN_GRIP_NONE;
+    Drag drag = drag_from(win_rect(WindowTable[w]), grip, mouse_row, mouse_col);
     if (!drag.active) return -4;
     drag.ends_tracking = true;
     return move_window(w, drag);

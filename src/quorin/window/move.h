@@ -19,7 +19,7 @@ std::int16_t win_move_interactive(std::int16_t w);
 // the frame follows the drag and the window moves to it when the button is released; the keys
 // work as in win_move_interactive meanwhile. A release that moved nothing leaves the window as
 // it was. Results as win_move_interactive's, and -4 when the press was on neither place (a
-// window without border has neither), with no key read.
+// window without border has neither) or on one that another window covers, with no key read.
 std::int16_t win_drag(std::int16_t w);
 // Lets the operator move (or, after End, size) a frame, with the keys or by dragging it; 0 when
 // done with the corners at the frame's last position, -3 when the status window cannot be
