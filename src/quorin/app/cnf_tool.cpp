@@ -360,13 +360,6 @@ Target target_of(const Arguments& args, std::size_t index) {
 
 bool file_exists(const std::string& path) { return config_file_test(path.c_str()).exists; }
 
-// Whether the name is there, as a file or as a link that may lead to nothing (which the load
-// then names), or cannot even be looked up.
-bool name_there(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
 // Writes why loading or saving failed and returns the status for it: a lock refusal 3, a file
 // that cannot be read 2, and any failure to create or write it 4.
 int config_failed(const ConfigResult& result, Messages& messages) {
@@ -391,7 +384,7 @@ int settings_refused(const Target& target, Messages& messages) {
 // Loads the file for a command that only reads it: a read-only file is read too, nothing is
 // written and nothing waits for a writer's lock. Returns EXIT_OK with the record loaded.
 int config_open_to_read(const std::string& path, Messages& messages) {
-    if (!name_there(path)) {
+    if (!file_exists(path)) {
         messages.say(printable(path) + ": no such file");
         return EXIT_ERROR;
     }
@@ -422,8 +415,7 @@ int config_open_to_change(const Target& target, Messages& messages) {
         messages.locked(config_error_text(test.error));
         return EXIT_REFUSED;
     }
-    const bool there = test.exists || name_there(target.path);
-    if (!there && !target.may_create) {
+    if (!test.exists && !target.may_create) {
         messages.say(printable(target.path) + ": no such file; a missing file is created only when it is named " +
                      CONFIG_FILE_NAME + ", or with --create");
         return EXIT_ERROR;
@@ -432,7 +424,7 @@ int config_open_to_change(const Target& target, Messages& messages) {
         messages.say(refusal);
         return EXIT_ERROR;
     }
-    ConfigResult loaded = config_load(there, target.path.c_str(), ConfigAccess::CHANGE, target.wait_seconds);
+    ConfigResult loaded = config_load(test.exists, target.path.c_str(), ConfigAccess::CHANGE, target.wait_seconds);
     return loaded.ok() ? EXIT_OK : config_failed(loaded, messages);
 }
 

@@ -101,7 +101,6 @@ std::string directory_of(const std::string& name) {
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-
 // The descriptor `fd` when it is open on a regular file, `st` holding its status; else it is
 // closed, and -1 with `why`.
 int regular_file_only(int fd, struct stat& st, std::string& why) {
@@ -529,7 +528,8 @@ ConfigFileTest config_file_test(const char* path) {
     ConfigFileTest test;
     struct stat st;
     if (stat(path, &st) != 0) {
-        test.exists = errno != ENOENT;
+        // A link that leads to nothing is there too: the load then says where it leads.
+        test.exists = errno != ENOENT || lstat(path, &st) == 0 || errno != ENOENT;
         return test;
     }
     test.exists = true;

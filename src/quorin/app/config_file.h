@@ -52,8 +52,9 @@ void config_std_fds_open();
 
 // The result of the file test.
 struct ConfigFileTest {
-    // The name is there (when it cannot even be looked up for another reason than its
-    // absence, it counts as there, and config_load then reports why it cannot be opened).
+    // The name is there, as a file or as a link, even one that leads to nothing (when it
+    // cannot even be looked up for another reason than its absence, it counts as there, and
+    // config_load then reports why it cannot be opened).
     bool exists = false;
     // The name leads to a regular file with no write permission bit at all (the read-only
     // attribute of DOS): another program holds it under the lock convention. This holds for
